@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Regular expressions with the meaning ECMAScript gives them without the "u" flag, matched on UTF-16
+// code units. Matching backtracks the way ECMAScript does (leftmost match, alternatives in order, greedy
+// repeats give back one unit at a time), keeps its backtrack stack on the heap, and once a search turns
+// expensive it remembers which states failed, so the work for one pattern grows linearly with the input.
+//
+// compile() refuses what this engine does not support: braced quantifiers {n,m}, backreferences,
+// lookarounds, named groups, \b and \B, legacy octal escapes, quantifiers on groups that can match the
+// empty string, and groups nested deeper than 1000 levels.
+
+struct EcmaSpan
+{
+    qsizetype start = -1; // -1 when the group did not take part in the match
+    qsizetype end = -1;
+
+    bool matched() const { return start >= 0; }
+};
+
+struct EcmaMatch
+{
+    std::vector<EcmaSpan> spans; // [0] is the whole match, [i] capturing group i
+
+    qsizetype start() const { return spans.front().start; }
+    qsizetype end() const { return spans.front().end; }
+    // The text of a group; empty when the group did not take part or does not exist.
+    QStringView captured(QStringView text, int group) const;
+};
+
+namespace ecma_detail {
+struct Program;
+}
+
+class EcmaRegex
+{
+public:
+    // nullopt when the pattern is malformed or uses something this engine does not support.
+    static std::optional<EcmaRegex> compile(QStringView pattern, bool ignoreCase);
+
+    EcmaRegex(EcmaRegex&&) noexcept;
+    EcmaRegex& operator=(EcmaRegex&&) noexcept;
+    ~EcmaRegex();
+
+    int captureCount() const;
+    // The leftmost match that starts at or after from.
+    std::optional<EcmaMatch> match(QStringView input, qsizetype from = 0) const;
+
+private:
+    friend class EcmaSearcher;
+    explicit EcmaRegex(std::unique_ptr<const ecma_detail::Program> program);
+
+    std::unique_ptr<const ecma_detail::Program> m_program;
+};
+
+// Successive searches of one regex over one input, as a global replace does them. What an expensive
+// search learns about failing states carries over to the later searches. The regex and the input must
+// outlive the searcher.
+class EcmaSearcher
+{
+public:
+    EcmaSearcher(const EcmaRegex& regex, QStringView input);
+    EcmaSearcher(EcmaSearcher&&) noexcept;
+    EcmaSearcher& operator=(EcmaSearcher&&) noexcept;
+    ~EcmaSearcher();
+
+    // The leftmost match that starts at or after from.
+    std::optional<EcmaMatch> next(qsizetype from);
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> m_engine;
+};

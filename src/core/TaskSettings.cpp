@@ -1,0 +1,121 @@
+#include "core/TaskSettings.h"
+
+#include "core/CommandLine.h"
+#include "platform/HostConventions.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+void DatabaseTable::clear()
+{
+    DatabaseNames.clear();
+    DatabaseTypes.clear();
+    DatabaseConnections.clear();
+}
+
+void TaskSettings::setOptColorCodeEntities(bool on)
+{
+    optColorCodeEntities = on;
+    if (on)
+        optHyperlinkEntities = false;
+}
+
+void TaskSettings::setOptHyperlinkEntities(bool on)
+{
+    optHyperlinkEntities = on;
+    if (on)
+        optColorCodeEntities = false;
+}
+
+CommandLineResult ResetSettings(TaskSettings& settings, const QString& appFolder, const HostConventions& host)
+{
+    settings.txtOutputFolder = host.defaultOutputFolder;
+    settings.txtProjectName = u"Project1"_s;
+    settings.txtHHCLocation = host.defaultCompilerText;
+    settings.chkVerboseMode = 1;
+    settings.chkHTMLHelpOutput = 0;
+    settings.chkTextOutput = 1;
+    settings.chkColorCoding = 1;
+    settings.chkLineNumbering = 1;
+    settings.setOptColorCodeEntities(false);
+    settings.setOptHyperlinkEntities(true);
+    settings.chkDisplayDescriptions = 1;
+    FillStyleSheetList(settings.ComboCSS, appFolder);
+    return RefreshCommandLine(settings, appFolder, host);
+}
+
+namespace {
+
+// "Blue.CSS" gives "blue"; every ".css" inside the lower-cased name goes too.
+std::optional<QString> styleSheetRowFor(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    if (!lower.endsWith(u".css"_s) || lower == u".css"_s)
+        return std::nullopt;
+    return QString(lower).remove(u".css"_s);
+}
+
+} // namespace
+
+void FillStyleSheetList(StyleSheetList& list, const QString& appFolder)
+{
+    list.rows = {NoStyleSheetRow};
+    const QDir folder(appFolder);
+    const auto files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QString& file : files) {
+        if (const auto row = styleSheetRowFor(file))
+            list.rows.append(*row);
+    }
+    list.selected = 0;
+}
+
+bool AddDatabaseEntry(DatabaseTable& table, const QString& name, const QString& typeText, const QString& connection)
+{
+    if (table.count() >= DatabaseTable::MaxEntries)
+        return false;
+    UpdateDatabaseEntry(table, DatabaseTable::Key(table.count()), name, typeText, connection);
+    return true;
+}
+
+void UpdateDatabaseEntry(DatabaseTable& table, DatabaseTable::Key key, const QString& name, const QString& typeText,
+                         const QString& connection)
+{
+    table.DatabaseNames.insert(key, name);
+    table.DatabaseTypes.insert(key, typeText);
+    table.DatabaseConnections.insert(key, connection);
+}
+
+namespace {
+
+// Moves the value under `from` to `from - 1`; a missing value moves as the empty text.
+void moveDown(QMap<DatabaseTable::Key, QString>& map, DatabaseTable::Key from)
+{
+    map.insert(DatabaseTable::Key(from - 1), map.value(from));
+    map.remove(from);
+}
+
+void removeAndClose(DatabaseTable& table, DatabaseTable::Key removed)
+{
+    const int count = table.count();
+    for (int key = removed + 1; key < count; ++key) {
+        for (auto* map : {&table.DatabaseNames, &table.DatabaseTypes, &table.DatabaseConnections})
+            moveDown(*map, DatabaseTable::Key(key));
+    }
+    if (removed == count - 1) {
+        for (auto* map : {&table.DatabaseNames, &table.DatabaseTypes, &table.DatabaseConnections})
+            map->remove(removed);
+    }
+}
+
+} // namespace
+
+CommandLineResult RemoveDatabaseEntry(TaskSettings& settings, std::optional<DatabaseTable::Key> selectedKey,
+                                      int rowCount, const QString& appFolder, const HostConventions& host)
+{
+    if (selectedKey && rowCount == 1)
+        settings.databases.clear();
+    else if (selectedKey)
+        removeAndClose(settings.databases, *selectedKey);
+    return RefreshCommandLine(settings, appFolder, host);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The host's path conventions, as one small value. The Windows form reproduces the
+// texts users of the Windows program know; the POSIX form lets the same code do real
+// work on Linux. Core code takes this as a parameter instead of asking the host.
+struct HostConventions
+{
+    QString separator;            // put between a folder and a name
+    bool slashStartsAbsolutePath; // besides a drive colon, a leading "/" marks an absolute path
+    QString defaultOutputFolder;  // the output folder of a fresh task
+    QString defaultCompilerText;  // the HTML Help compiler of a fresh task, as shown
+    QString defaultCompilerPath;  // the compiler tested when none is given
+
+    static HostConventions windows();
+    static HostConventions posix();
+    static HostConventions host();
+
+    // A loaded input path is used unchanged when this holds; otherwise it is taken as
+    // relative to the program's folder.
+    bool isAbsolutePath(const QString& path) const;
+    QString join(const QString& folder, const QString& name) const { return folder + separator + name; }
+};
