@@ -1,19 +1,18 @@
-#include "core/CommandLine.h"
-#include "platform/HostConventions.h"
+#include "platform/QtPlatform.h"
+#include "ui/Form1.h"
+#include "ui/ProgramLook.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 
-// Shows the command line of a fresh task until the main window takes over.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QString appFolder = QCoreApplication::applicationDirPath();
-    TaskSettings settings;
-    const CommandLineResult fresh = ResetSettings(settings, appFolder, HostConventions::host());
-    QPlainTextEdit window(fresh.line);
-    window.setWindowTitle(QStringLiteral("Parchwise"));
-    window.resize(640, 200);
+    QApplication::setApplicationName(QStringLiteral("Parchwise Configurator"));
+    QApplication::setApplicationVersion(QStringLiteral("1.5"));
+    QApplication::setWindowIcon(ProgramIcon());
+
+    QtPlatform platform;
+    Form1 window(platform, QCoreApplication::applicationDirPath());
     window.show();
     return app.exec();
 }

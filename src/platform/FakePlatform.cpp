@@ -1,0 +1,38 @@
+#include "platform/FakePlatform.h"
+
+#include "platform/AnsiText.h"
+
+#include <QFileInfo>
+
+Platform::Answer FakePlatform::showMessage(QWidget* owner, const Message& message)
+{
+    messages.append({owner, message});
+    return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
+}
+
+bool FakePlatform::fileExists(const QString& path) const
+{
+    return files ? files->contains(path) : QFileInfo(path).isFile();
+}
+
+std::optional<QString> FakePlatform::shortPath(const QString& path) const
+{
+    const auto found = shortPaths.constFind(path);
+    return found == shortPaths.cend() ? std::nullopt : std::optional(*found);
+}
+
+bool FakePlatform::startProcess(const QString& commandLine)
+{
+    startedCommands.append(commandLine);
+    return startSucceeds;
+}
+
+std::optional<QString> FakePlatform::readAnsiText(const QString& path) const
+{
+    return ReadAnsiFile(path);
+}
+
+bool FakePlatform::writeAnsiText(const QString& path, const QString& text)
+{
+    return !writesFail && WriteAnsiFile(path, text);
+}

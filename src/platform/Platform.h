@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/HostConventions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// What the windows need from the host. The program runs on QtPlatform; tests hand
+// the windows a FakePlatform they can script.
+class Platform
+{
+public:
+    enum class Icon { None, Error };
+    enum class Buttons { Ok, OkCancel };
+    enum class Answer { Ok, Cancel };
+
+    struct Message
+    {
+        QString text;
+        QString caption;
+        Icon icon = Icon::Error;
+        Buttons buttons = Buttons::Ok;
+
+        friend bool operator==(const Message&, const Message&) = default;
+    };
+
+    virtual ~Platform() = default;
+
+    virtual const HostConventions& conventions() const = 0;
+
+    // A modal box; closing a box that has Cancel counts as Cancel.
+    virtual Answer showMessage(QWidget* owner, const Message& message) = 0;
+
+    // True only for an existing file, for a path as typed (either slash, short names).
+    virtual bool fileExists(const QString& path) const = 0;
+    // The short (8.3) form of an existing file's path, where the host has one.
+    virtual std::optional<QString> shortPath(const QString& path) const = 0;
+    // Drives as a drive list shows them ("c: [System]"); hosts without drives give their root.
+    virtual QStringList drives() const = 0;
+    virtual bool driveReady(const QString& drive) const = 0;
+
+    // Starts the program named first in the text, with a normal window, without a
+    // shell and without waiting. False when it could not be started.
+    virtual bool startProcess(const QString& commandLine) = 0;
+    // Opens a folder or a web address with the desktop shell.
+    virtual void openWithShell(QWidget* owner, const QString& target) = 0;
+    virtual void showHelpFile(QWidget* owner, const QString& path) = 0;
+
+    // Whole text files in the ANSI code page. Writing replaces the file atomically.
+    virtual std::optional<QString> readAnsiText(const QString& path) const = 0;
+    virtual bool writeAnsiText(const QString& path, const QString& text) = 0;
+};

@@ -1,0 +1,678 @@
+#include "ui/Form1.h"
+
+#include "engine/LogFile.h"
+#include "platform/Platform.h"
+#include "ui/FormAddDatabase.h"
+#include "ui/ProgramLook.h"
+#include "ui/Twips.h"
+#include "ui/frmAbout.h"
+#include "ui/frmFileManager.h"
+#include "ui/frmViewLog.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <type_traits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename Widget> Widget* place(QWidget* container, const QString& name, const QRect& geometry)
+{
+    auto* widget = new Widget(container);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A frame, button, check box or label with its caption, which also names it for
+// screen readers (without the access-key mark).
+template <typename Widget>
+Widget* placeCaptioned(QWidget* container, const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* widget = place<Widget>(container, name, geometry);
+    if constexpr (std::is_base_of_v<QGroupBox, Widget>)
+        widget->setTitle(caption);
+    else
+        widget->setText(caption);
+    widget->setAccessibleName(QString(caption).remove(u'&'));
+    return widget;
+}
+
+// A text box, list or drop-down, named for screen readers by the label beside it.
+template <typename Widget>
+Widget* placeLabelled(QWidget* container, const QString& name, QLabel* label, const QRect& geometry)
+{
+    auto* widget = place<Widget>(container, name, geometry);
+    label->setBuddy(widget);
+    widget->setAccessibleName(label->text());
+    return widget;
+}
+
+// A multi-line box on the inactive-border colour, as the command line and help boxes have.
+QPlainTextEdit* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
+{
+    auto* box = place<QPlainTextEdit>(frame, name, geometry);
+    box->setAccessibleName(frame->title());
+    box->setTabChangesFocus(true);
+    box->setBackgroundRole(QPalette::Window);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return box;
+}
+
+QFrame* placeLine(QWidget* container, const QString& name, int top, QPalette::ColorRole colour)
+{
+    auto* line = place<QFrame>(container, name, TwipsRect(0, top, 9000, 15));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(colour);
+    line->setAccessibleName(u"Separator"_s);
+    return line;
+}
+
+int selectedRow(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+template <typename Window> void showWindow(QPointer<Window>& window, QWidget* owner)
+{
+    if (!window)
+        window = new Window(owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool isUserFocusChange(const QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void setOptionButton(QRadioButton* button, bool on)
+{
+    if (button->isChecked() == on)
+        return;
+    // Both buttons may be off, which auto-exclusive buttons would not allow; the caller
+    // sets the other button itself.
+    button->setAutoExclusive(false);
+    button->setChecked(on);
+    button->setAutoExclusive(true);
+}
+
+} // namespace
+
+Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
+    : QMainWindow(parent), m_platform(platform), m_appFolder(appFolder)
+{
+    setObjectName(u"Form1"_s);
+    setFont(DialogFont());
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(Twips(9240), Twips(7200));
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    createMenus();
+    createCommonControls(client);
+    createGeneralPage(client);
+    createFormattingPage(client);
+    createDatabasesPage(client);
+    createMiscellaneousPage(client);
+    createCheckBindings();
+    connectControls();
+    setFocusOrder();
+    watchFocus();
+    startUp();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(u"&File"_s);
+    file->setObjectName(u"File"_s);
+    New = file->addAction(u"&New"_s, this, &Form1::NewClick);
+    Load = file->addAction(u"&Load"_s, this, [this] { openChooser(u"LoadFile"_s); });
+    Save = file->addAction(u"&Save"_s, this, [this] { openChooser(u"SaveFile"_s); });
+    Quit = file->addAction(u"&Quit"_s, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(u"&View"_s);
+    view->setObjectName(u"View"_s);
+    auto* pages = new QActionGroup(this);
+    const QStringList captions{u"&General"_s, u"&Formatting"_s, u"&Database"_s, u"&Miscellaneous"_s};
+    for (int page = 0; page < 4; ++page) {
+        m_viewItems[page] = view->addAction(captions[page], this, [this, page] { selectPageFromMenu(page); });
+        m_viewItems[page]->setCheckable(true);
+        pages->addAction(m_viewItems[page]);
+    }
+
+    QMenu* help = menuBar()->addMenu(u"&Help"_s);
+    help->setObjectName(u"Help"_s);
+    Documentation = help->addAction(u"&Documentation"_s, this, &Form1::DocumentationClick);
+    Documentation->setShortcut(QKeySequence::HelpContents);
+    About = help->addAction(u"&About"_s, this, [this] { showWindow(m_about, this); });
+
+    for (QAction* action :
+         {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})
+        action->setObjectName(QString(action->text()).remove(u'&'));
+}
+
+void Form1::createCommonControls(QWidget* client)
+{
+    placeLine(client, u"Line1"_s, 0, QPalette::Mid);
+    placeLine(client, u"Line2"_s, 10, QPalette::Base);
+
+    TabStrip1 = place<QTabWidget>(client, u"TabStrip1"_s, TwipsRect(120, 120, 9015, 3495));
+    TabStrip1->setAccessibleName(u"Pages"_s);
+    for (const QString& tab : {u"General"_s, u"Formatting"_s, u"Databases"_s, u"Miscellaneous"_s})
+        TabStrip1->addTab(new QWidget, tab);
+
+    auto* frame8 = placeCaptioned<QGroupBox>(client, u"Frame8"_s, u"Resulting Command Line Options"_s,
+                                             TwipsRect(120, 3720, 9015, 1695));
+    txtCommandLineOptions = placeTextArea(frame8, u"txtCommandLineOptions"_s, TwipsRect(120, 240, 8775, 1335));
+    txtCommandLineOptions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* frame9 = placeCaptioned<QGroupBox>(client, u"Frame9"_s, u"Help"_s, TwipsRect(120, 5520, 9015, 1095));
+    txtStatus = placeTextArea(frame9, u"txtStatus"_s, TwipsRect(120, 240, 8775, 735));
+    txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    btnRunTask =
+        placeCaptioned<QPushButton>(client, u"btnRunTask"_s, u"Run This Task"_s, TwipsRect(3960, 6720, 1215, 375));
+    btnViewOutput =
+        placeCaptioned<QPushButton>(client, u"btnViewOutput"_s, u"View Output"_s, TwipsRect(5280, 6720, 1215, 375));
+    btnViewLogfile =
+        placeCaptioned<QPushButton>(client, u"btnViewLogfile"_s, u"View Logfile"_s, TwipsRect(6600, 6720, 1215, 375));
+    btnQuit = placeCaptioned<QPushButton>(client, u"btnQuit"_s, u"Quit"_s, TwipsRect(7920, 6720, 1215, 375));
+}
+
+void Form1::createGeneralPage(QWidget* client)
+{
+    FrameGeneral =
+        placeCaptioned<QGroupBox>(client, u"FrameGeneral"_s, u"General Settings"_s, TwipsRect(240, 480, 8775, 735));
+    auto* projectLabel =
+        placeCaptioned<QLabel>(FrameGeneral, u"lblProjectName"_s, u"Project Name:"_s, TwipsRect(120, 300, 2175, 255));
+    txtProjectName =
+        placeLabelled<QLineEdit>(FrameGeneral, u"txtProjectName"_s, projectLabel, TwipsRect(1200, 240, 5895, 375));
+    chkVerboseMode = placeCaptioned<QCheckBox>(FrameGeneral, u"chkVerboseMode"_s, u"Verbose Mode"_s,
+                                               TwipsRect(7320, 240, 1335, 375));
+
+    FrameFolderLocations = placeCaptioned<QGroupBox>(client, u"FrameFolderLocations"_s, u"File Locations"_s,
+                                                     TwipsRect(240, 1320, 8775, 1695));
+    auto* inputLabel = placeCaptioned<QLabel>(FrameFolderLocations, u"lblInputFolder"_s,
+                                              u"Input Files (.vbp or .vbg):"_s, TwipsRect(120, 300, 1095, 615));
+    inputLabel->setWordWrap(true);
+    inputLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ListInputFolders = placeLabelled<QListWidget>(FrameFolderLocations, u"ListInputFolders"_s, inputLabel,
+                                                  TwipsRect(1200, 240, 5895, 840));
+    ListInputFolders->setToolTip(u"The list of input files (must be either .vbp or .vbg)"_s);
+    btnInputFolder = placeCaptioned<QPushButton>(FrameFolderLocations, u"btnInputFolder"_s, u"Add New"_s,
+                                                 TwipsRect(7200, 240, 1455, 375));
+    auto* outputLabel = placeCaptioned<QLabel>(FrameFolderLocations, u"lblOutputFolder"_s, u"Output Folder:"_s,
+                                               TwipsRect(120, 1320, 1095, 255));
+    txtOutputFolder = placeLabelled<QLineEdit>(FrameFolderLocations, u"txtOutputFolder"_s, outputLabel,
+                                               TwipsRect(1200, 1200, 5895, 375));
+    btnOutputFolder = placeCaptioned<QPushButton>(FrameFolderLocations, u"btnOutputFolder"_s, u"Choose"_s,
+                                                  TwipsRect(7200, 1200, 1455, 375));
+
+    // Lies on the window itself, right under "Add New".
+    CommandRemoveInputFolder = placeCaptioned<QPushButton>(client, u"CommandRemoveInputFolder"_s, u"Remove Selected"_s,
+                                                           TwipsRect(7440, 2040, 1455, 375));
+    m_pages[0] = {FrameGeneral, FrameFolderLocations, CommandRemoveInputFolder};
+}
+
+void Form1::createFormattingPage(QWidget* client)
+{
+    FrameOutputFormatting = placeCaptioned<QGroupBox>(client, u"FrameOutputFormatting"_s,
+                                                      u"Output Formatting Options"_s, TwipsRect(240, 480, 5775, 1335));
+    chkColorCoding = placeCaptioned<QCheckBox>(FrameOutputFormatting, u"chkColorCoding"_s, u"Color Coding"_s,
+                                               TwipsRect(120, 240, 1215, 375));
+    chkLineNumbering = placeCaptioned<QCheckBox>(FrameOutputFormatting, u"chkLineNumbering"_s, u"Line Numbering"_s,
+                                                 TwipsRect(120, 540, 1455, 375));
+    optColorCodeEntities = placeCaptioned<QRadioButton>(FrameOutputFormatting, u"optColorCodeEntities"_s,
+                                                        u"Color Code Entities"_s, TwipsRect(1800, 300, 1935, 255));
+    optHyperlinkEntities = placeCaptioned<QRadioButton>(FrameOutputFormatting, u"optHyperlinkEntities"_s,
+                                                        u"Hyperlink Entities"_s, TwipsRect(1800, 600, 1815, 255));
+    chkDisplayDescriptions = placeCaptioned<QCheckBox>(FrameOutputFormatting, u"chkDisplayDescriptions"_s,
+                                                       u"Display Descriptions"_s, TwipsRect(3840, 240, 1815, 375));
+    auto* cssLabel = placeCaptioned<QLabel>(FrameOutputFormatting, u"LabelCSS"_s, u"Cascading Style Sheet:"_s,
+                                            TwipsRect(120, 960, 1695, 255));
+    ComboCSS =
+        placeLabelled<QComboBox>(FrameOutputFormatting, u"ComboCSS"_s, cssLabel, TwipsRect(1920, 930, 2295, 315));
+
+    FrameOutputFormats = placeCaptioned<QGroupBox>(client, u"FrameOutputFormats"_s, u"Additional Output Formats"_s,
+                                                   TwipsRect(6120, 480, 2895, 1335));
+    chkHTMLHelpOutput = placeCaptioned<QCheckBox>(FrameOutputFormats, u"chkHTMLHelpOutput"_s, u"HTML Help Output"_s,
+                                                  TwipsRect(120, 240, 1815, 375));
+    chkTextOutput = placeCaptioned<QCheckBox>(FrameOutputFormats, u"chkTextOutput"_s, u"Text Output"_s,
+                                              TwipsRect(120, 600, 1215, 375));
+    m_pages[1] = {FrameOutputFormats, FrameOutputFormatting};
+}
+
+void Form1::createDatabasesPage(QWidget* client)
+{
+    FrameDatabaseProperties = placeCaptioned<QGroupBox>(client, u"FrameDatabaseProperties"_s, u"Databases"_s,
+                                                        TwipsRect(240, 480, 8775, 1695));
+    ListDatabases = place<QListWidget>(FrameDatabaseProperties, u"ListDatabases"_s, TwipsRect(120, 240, 6855, 1230));
+    ListDatabases->setAccessibleName(u"Databases"_s);
+    ListDatabases->setToolTip(u"The list of databases to be documented"_s);
+    CommandAddDatabase = placeCaptioned<QPushButton>(FrameDatabaseProperties, u"CommandAddDatabase"_s, u"Add New"_s,
+                                                     TwipsRect(7080, 240, 1575, 375));
+    CommandAddDatabase->setToolTip(u"Adds a new database"_s);
+    CommandEditDatabase = placeCaptioned<QPushButton>(FrameDatabaseProperties, u"CommandEditDatabase"_s,
+                                                      u"Edit Selected"_s, TwipsRect(7080, 720, 1575, 375));
+    CommandEditDatabase->setToolTip(u"Edits the selected database"_s);
+    CommandRemoveDatabase = placeCaptioned<QPushButton>(FrameDatabaseProperties, u"CommandRemoveDatabase"_s,
+                                                        u"Remove Selected"_s, TwipsRect(7080, 1200, 1575, 375));
+    CommandRemoveDatabase->setToolTip(u"Removes the selected database"_s);
+    m_pages[2] = {FrameDatabaseProperties};
+}
+
+void Form1::createMiscellaneousPage(QWidget* client)
+{
+    FrameStoredProcedures = placeCaptioned<QGroupBox>(client, u"FrameStoredProcedures"_s, u"Stored Procedures"_s,
+                                                      TwipsRect(240, 480, 8775, 735));
+    CheckGuessStoredProcedureCalls =
+        placeCaptioned<QCheckBox>(FrameStoredProcedures, u"CheckGuessStoredProcedureCalls"_s,
+                                  u"Guess Stored Procedure Calls In Code"_s, TwipsRect(120, 310, 3135, 255));
+
+    FrameHTMLHelp = placeCaptioned<QGroupBox>(client, u"FrameHTMLHelp"_s, u"HTML Help Workshop Settings"_s,
+                                              TwipsRect(240, 1320, 8775, 735));
+    auto* compilerLabel = placeCaptioned<QLabel>(FrameHTMLHelp, u"Label1"_s, u"HTML Help Compiler Location:"_s,
+                                                 TwipsRect(120, 285, 2295, 255));
+    txtHHCLocation =
+        placeLabelled<QLineEdit>(FrameHTMLHelp, u"txtHHCLocation"_s, compilerLabel, TwipsRect(2400, 240, 4935, 375));
+    btnHHCLocation = placeCaptioned<QPushButton>(FrameHTMLHelp, u"btnHHCLocation"_s, u"Select File"_s,
+                                                 TwipsRect(7440, 240, 1215, 375));
+
+    // The extras report is carried by loaded tasks only; its frame is never shown.
+    FrameExtras = placeCaptioned<QGroupBox>(client, u"FrameExtras"_s, u"Extras"_s, TwipsRect(240, 1920, 8775, 735));
+    CheckExtras = placeCaptioned<QCheckBox>(FrameExtras, u"CheckExtras"_s, u"Create Extras Report"_s,
+                                            TwipsRect(120, 310, 3135, 255));
+    m_pages[3] = {FrameHTMLHelp, FrameStoredProcedures};
+}
+
+void Form1::createCheckBindings()
+{
+    const auto fixed = [](const QString& text) { return [text] { return text; }; };
+    const auto withProject = [this](const QString& before, const QString& after) {
+        return [this, before, after] { return before + txtProjectName->text() + after; };
+    };
+    m_checkBindings = {
+        {chkVerboseMode, &TaskSettings::chkVerboseMode, fixed(u"Verbose mode outputs script status to console."_s)},
+        {chkColorCoding, &TaskSettings::chkColorCoding,
+         fixed(u"Specifies whether the source code of Visual Basic files and SQL stored procedures should by color "
+               u"coded and syntax highlighted."_s)},
+        {chkLineNumbering, &TaskSettings::chkLineNumbering,
+         fixed(u"Whether the source code pages should display line numbers."_s)},
+        {chkDisplayDescriptions, &TaskSettings::chkDisplayDescriptions,
+         fixed(u"If checked this option allows comments associated with Visual Basic Function and Subroutines to "
+               u"appear in the documentation."_s)},
+        {chkHTMLHelpOutput, &TaskSettings::chkHTMLHelpOutput,
+         withProject(u"Whether the output should be compiled in HTML Help format (using the filename "_s, u".chm)."_s)},
+        {chkTextOutput, &TaskSettings::chkTextOutput,
+         withProject(u"Whether the report should be exported as plain text format (using the filename "_s,
+                     u".txt)."_s)},
+        {CheckGuessStoredProcedureCalls, &TaskSettings::CheckGuessStoredProcedureCalls,
+         fixed(u"If checked the Parchwise will attempt to guess where stored procedures are called from in code"_s)},
+        {CheckExtras, &TaskSettings::CheckExtras,
+         fixed(u"If checked the Parchwise will create the optional Extras report"_s)},
+    };
+}
+
+void Form1::connectControls()
+{
+    // Toggled also fires when the program changes a value, which runs the same Click
+    // handling as a user's click.
+    for (qsizetype i = 0; i < m_checkBindings.size(); ++i)
+        connect(m_checkBindings.at(i).box, &QCheckBox::toggled, this,
+                [this, i] { checkBoxClick(m_checkBindings.at(i)); });
+    connect(optColorCodeEntities, &QRadioButton::toggled, this, [this](bool checked) {
+        entityOptionClick(checked, &TaskSettings::setOptColorCodeEntities,
+                          u"Whether entities in the source code should be color coded."_s);
+    });
+    connect(optHyperlinkEntities, &QRadioButton::toggled, this, [this](bool checked) {
+        entityOptionClick(checked, &TaskSettings::setOptHyperlinkEntities,
+                          u"Whether entities in the source code should be hyperlinked."_s);
+    });
+    connect(ComboCSS, &QComboBox::currentIndexChanged, this, &Form1::ComboCSSClick);
+
+    connect(txtProjectName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_settings.txtProjectName = text; });
+    connect(txtOutputFolder, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_settings.txtOutputFolder = text; });
+    connect(txtHHCLocation, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_settings.txtHHCLocation = text; });
+
+    connect(ListInputFolders, &QListWidget::itemSelectionChanged, this, &Form1::ListInputFoldersClick);
+    connect(ListInputFolders, &QListWidget::clicked, this, &Form1::ListInputFoldersClick);
+    connect(ListDatabases, &QListWidget::itemSelectionChanged, this, &Form1::ListDatabasesClick);
+    connect(ListDatabases, &QListWidget::clicked, this, &Form1::ListDatabasesClick);
+    connect(TabStrip1, &QTabWidget::currentChanged, this, &Form1::switchPage);
+
+    connect(btnInputFolder, &QPushButton::clicked, this, [this] { openChooser(u"InputFile"_s); });
+    connect(btnOutputFolder, &QPushButton::clicked, this, [this] { openChooser(u"OutputFolder"_s); });
+    connect(btnHHCLocation, &QPushButton::clicked, this, [this] { openChooser(u"HHCLocation"_s); });
+    connect(CommandRemoveInputFolder, &QPushButton::clicked, this, &Form1::CommandRemoveInputFolderClick);
+    connect(CommandAddDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Add"_s); });
+    connect(CommandEditDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Edit"_s); });
+    connect(CommandRemoveDatabase, &QPushButton::clicked, this, &Form1::CommandRemoveDatabaseClick);
+    connect(btnViewOutput, &QPushButton::clicked, this, &Form1::btnViewOutputClick);
+    connect(btnViewLogfile, &QPushButton::clicked, this, &Form1::btnViewLogfileClick);
+    connect(btnQuit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form1::setTooltips()
+{
+    btnInputFolder->setToolTip(u"Select Input File"_s);
+    btnOutputFolder->setToolTip(u"Select Output Folder"_s);
+    btnHHCLocation->setToolTip(u"Select the HTML Help Compiler Filename"_s);
+    btnRunTask->setToolTip(u"Run the Parchwise With Selected Options"_s);
+    btnViewOutput->setToolTip(u"Open the Output Folder in Windows Explorer"_s);
+    btnQuit->setToolTip(u"Quit Application"_s);
+}
+
+void Form1::setFocusOrder()
+{
+    const QList<QWidget*> order{txtProjectName,
+                                txtStatus,
+                                btnInputFolder,
+                                txtOutputFolder,
+                                btnOutputFolder,
+                                chkVerboseMode,
+                                chkColorCoding,
+                                chkLineNumbering,
+                                chkHTMLHelpOutput,
+                                chkTextOutput,
+                                txtCommandLineOptions,
+                                btnRunTask,
+                                btnQuit,
+                                TabStrip1,
+                                txtHHCLocation,
+                                btnHHCLocation,
+                                chkDisplayDescriptions,
+                                btnViewOutput,
+                                optColorCodeEntities,
+                                optHyperlinkEntities,
+                                btnViewLogfile,
+                                ComboCSS,
+                                CheckGuessStoredProcedureCalls,
+                                CommandRemoveInputFolder,
+                                ListInputFolders,
+                                ListDatabases,
+                                CommandAddDatabase,
+                                CommandEditDatabase,
+                                CommandRemoveDatabase};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::watchFocus()
+{
+    m_refreshOnFocusLoss = {txtProjectName,
+                            txtOutputFolder,
+                            txtHHCLocation,
+                            ListInputFolders,
+                            ComboCSS,
+                            btnInputFolder,
+                            btnOutputFolder,
+                            chkVerboseMode,
+                            chkColorCoding,
+                            chkLineNumbering,
+                            chkDisplayDescriptions,
+                            chkHTMLHelpOutput,
+                            chkTextOutput,
+                            CheckGuessStoredProcedureCalls,
+                            optColorCodeEntities};
+    m_helpOnFocus = {
+        {txtProjectName, u"Specifies a name for the project."_s},
+        {txtOutputFolder, u"Output folder where the report should be placed"_s},
+        {txtHHCLocation,
+         u"Filename and path for the HTML Help compiler supplied with the HTML Help Workshop (hhc.exe). This will "
+         u"only need to be modified if it isn't in the folder C:\\Program Files\\HTML Help Workshop. Note that the "
+         u"short filename must be used"_s},
+        {ListDatabases, u"Lists the Microsoft Access and SQL Server databases associated with the project"_s},
+    };
+    for (QObject* control : std::as_const(m_refreshOnFocusLoss))
+        control->installEventFilter(this);
+    for (auto it = m_helpOnFocus.cbegin(); it != m_helpOnFocus.cend(); ++it)
+        it.key()->installEventFilter(this);
+}
+
+void Form1::startUp()
+{
+    setWindowTitle(u"Parchwise"_s);
+    const CommandLineResult fresh = ResetSettings(m_settings, m_appFolder, m_platform.conventions());
+    showSettings();
+    apply(fresh);
+    setTooltips();
+    selectPageFromMenu(0);
+    txtProjectName->setFocus();
+    FillStyleSheetList(m_settings.ComboCSS, m_appFolder);
+    showStyleSheets();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(sizeHint().width(), sizeHint().height()) / 2);
+    // The focus goes to the project name as the window opens.
+    setStatus(m_helpOnFocus.value(txtProjectName));
+}
+
+void Form1::refresh()
+{
+    apply(RefreshCommandLine(m_settings, m_appFolder, m_platform.conventions()));
+}
+
+void Form1::apply(const CommandLineResult& result)
+{
+    txtCommandLineOptions->setPlainText(result.line);
+    m_databaseRows = result.rows;
+    {
+        const QSignalBlocker quiet(ListDatabases);
+        ListDatabases->clear();
+        for (const DatabaseRow& row : result.rows)
+            ListDatabases->addItem(row.text);
+    }
+    CommandRemoveInputFolder->setEnabled(result.removeInputFolderEnabled);
+    CommandEditDatabase->setEnabled(result.editDatabaseEnabled);
+    CommandRemoveDatabase->setEnabled(result.removeDatabaseEnabled);
+    btnViewOutput->setEnabled(result.viewOutputEnabled);
+    txtStatus->clear();
+}
+
+void Form1::showSettings()
+{
+    txtProjectName->setText(m_settings.txtProjectName);
+    txtOutputFolder->setText(m_settings.txtOutputFolder);
+    txtHHCLocation->setText(m_settings.txtHHCLocation);
+    showInputFolders();
+    for (const CheckBinding& binding : std::as_const(m_checkBindings))
+        binding.box->setChecked(m_settings.*binding.field == 1);
+    showEntityOptions();
+    showStyleSheets();
+}
+
+void Form1::showInputFolders()
+{
+    ListInputFolders->clear();
+    ListInputFolders->addItems(m_settings.ListInputFolders);
+}
+
+void Form1::showEntityOptions()
+{
+    setOptionButton(optColorCodeEntities, m_settings.optColorCodeEntities);
+    setOptionButton(optHyperlinkEntities, m_settings.optHyperlinkEntities);
+}
+
+void Form1::showStyleSheets()
+{
+    const StyleSheetList list = m_settings.ComboCSS;
+    QStringList shown;
+    for (int row = 0; row < ComboCSS->count(); ++row)
+        shown.append(ComboCSS->itemText(row));
+    if (shown != list.rows) {
+        const QSignalBlocker quiet(ComboCSS);
+        ComboCSS->clear();
+        ComboCSS->addItems(list.rows);
+        ComboCSS->setCurrentIndex(-1);
+    }
+    ComboCSS->setCurrentIndex(list.selected);
+}
+
+void Form1::setStatus(const QString& text)
+{
+    txtStatus->setPlainText(text);
+}
+
+void Form1::switchPage(int tabIndex)
+{
+    for (int page = 0; page < int(m_pages.size()); ++page) {
+        for (QWidget* widget : std::as_const(m_pages[page]))
+            widget->setVisible(page == tabIndex);
+    }
+    FrameExtras->hide();
+    FrameExtras->setEnabled(false);
+}
+
+void Form1::selectPageFromMenu(int tabIndex)
+{
+    m_viewItems[tabIndex]->setChecked(true);
+    TabStrip1->setCurrentIndex(tabIndex);
+    switchPage(tabIndex);
+}
+
+void Form1::checkBoxClick(const CheckBinding& binding)
+{
+    m_settings.*binding.field = binding.box->isChecked() ? 1 : 0;
+    refresh();
+    setStatus(binding.help());
+}
+
+// An option button's Click: only turning one on counts, as the group turns the other off.
+void Form1::entityOptionClick(bool checked, void (TaskSettings::*select)(bool), const QString& help)
+{
+    if (!checked)
+        return;
+    (m_settings.*select)(true);
+    refresh();
+    setStatus(help);
+}
+
+void Form1::ComboCSSClick(int row)
+{
+    if (row < 0)
+        return;
+    m_settings.ComboCSS.selected = row;
+    refresh();
+}
+
+void Form1::ListInputFoldersClick()
+{
+    setStatus(u"Specifies the input Visual Basic files (either .vbp or .vbg)"_s);
+}
+
+void Form1::ListDatabasesClick()
+{
+    CommandRemoveDatabase->setEnabled(selectedRow(ListDatabases) >= 0);
+}
+
+void Form1::NewClick()
+{
+    const CommandLineResult fresh = ResetSettings(m_settings, m_appFolder, m_platform.conventions());
+    showSettings();
+    apply(fresh);
+}
+
+void Form1::CommandRemoveInputFolderClick()
+{
+    if (const int row = selectedRow(ListInputFolders); row >= 0) {
+        m_settings.ListInputFolders.removeAt(row);
+        delete ListInputFolders->takeItem(row);
+    }
+    if (ListInputFolders->count() == 0)
+        CommandRemoveInputFolder->setEnabled(false);
+    refresh();
+}
+
+void Form1::CommandRemoveDatabaseClick()
+{
+    const int row = selectedRow(ListDatabases);
+    const auto key = row >= 0 ? std::optional(m_databaseRows.at(row).key) : std::nullopt;
+    apply(RemoveDatabaseEntry(m_settings, key, ListDatabases->count(), m_appFolder, m_platform.conventions()));
+}
+
+void Form1::btnViewOutputClick()
+{
+    m_platform.openWithShell(this, txtOutputFolder->text());
+}
+
+void Form1::btnViewLogfileClick()
+{
+    if (m_platform.fileExists(LogFilePath(txtOutputFolder->text(), txtProjectName->text())))
+        showWindow(m_logViewer, this);
+    else
+        m_platform.showMessage(this, {u"The Logfile could not be found"_s, u"Parchwise Configurator"_s});
+}
+
+void Form1::DocumentationClick()
+{
+    m_platform.showHelpFile(this, m_platform.conventions().join(m_appFolder, u"Parchwise.chm"_s));
+}
+
+void Form1::openChooser(const QString& mode)
+{
+    ChooserMode = mode;
+    showWindow(m_fileManager, this);
+}
+
+void Form1::openDatabaseDialog(const QString& mode)
+{
+    DatabaseDialogMode = mode;
+    showWindow(m_databaseDialog, this);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    closeSecondaryWindows();
+    event->accept();
+}
+
+void Form1::closeSecondaryWindows()
+{
+    if (m_about)
+        m_about->hide();
+    if (m_fileManager)
+        m_fileManager->hide();
+    for (QWidget* window : std::initializer_list<QWidget*>{m_about, m_fileManager, m_logViewer, m_databaseDialog}) {
+        if (window)
+            window->close();
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && isUserFocusChange(event) && m_refreshOnFocusLoss.contains(watched))
+        refresh();
+    if (event->type() == QEvent::FocusIn && isUserFocusChange(event) && m_helpOnFocus.contains(watched))
+        setStatus(m_helpOnFocus.value(watched));
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "core/CommandLine.h"
+#include "core/TaskSettings.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+
+#include <array>
+#include <functional>
+
+class Platform;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class frmAbout;
+class frmFileManager;
+class frmViewLog;
+class FormAddDatabase;
+
+// The main window. It shows and edits the one task of the process: every setting is a
+// control named after its field, and the composed command line is always in view.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Form1(Platform& platform, const QString& appFolder, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Platform& platform() const { return m_platform; }
+    const QString& appFolder() const { return m_appFolder; }
+    TaskSettings& settings() { return m_settings; }
+
+    // What the dialogs are opened for; the main window sets them just before opening one.
+    QString ChooserMode;
+    QString DatabaseDialogMode;
+
+    // Recomposes the command line from the settings and shows the result.
+    void refresh();
+    // Shows settings changed by the program; a changed switch or style sheet runs
+    // its control's Click handling, as a user's click would.
+    void showSettings();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A check box with the field it shows and the help text its click puts up.
+    struct CheckBinding
+    {
+        QCheckBox* box;
+        int TaskSettings::*field;
+        std::function<QString()> help;
+    };
+
+    void createMenus();
+    void createCommonControls(QWidget* client);
+    void createGeneralPage(QWidget* client);
+    void createFormattingPage(QWidget* client);
+    void createDatabasesPage(QWidget* client);
+    void createMiscellaneousPage(QWidget* client);
+    void createCheckBindings();
+    void connectControls();
+    void setTooltips();
+    void setFocusOrder();
+    void watchFocus();
+    void startUp();
+
+    void apply(const CommandLineResult& result);
+    void showInputFolders();
+    void showStyleSheets();
+    void showEntityOptions();
+    void setStatus(const QString& text);
+    void switchPage(int tabIndex);
+    void selectPageFromMenu(int tabIndex);
+
+    void checkBoxClick(const CheckBinding& binding);
+    void entityOptionClick(bool checked, void (TaskSettings::*select)(bool), const QString& help);
+    void ComboCSSClick(int row);
+    void ListInputFoldersClick();
+    void ListDatabasesClick();
+    void NewClick();
+    void CommandRemoveInputFolderClick();
+    void CommandRemoveDatabaseClick();
+    void btnViewOutputClick();
+    void btnViewLogfileClick();
+    void DocumentationClick();
+    void openChooser(const QString& mode);
+    void openDatabaseDialog(const QString& mode);
+    void closeSecondaryWindows();
+
+    Platform& m_platform;
+    const QString m_appFolder;
+    TaskSettings m_settings;
+    QList<DatabaseRow> m_databaseRows;
+    QList<CheckBinding> m_checkBindings;
+    std::array<QList<QWidget*>, 4> m_pages;
+    QSet<QObject*> m_refreshOnFocusLoss;
+    QHash<QObject*, QString> m_helpOnFocus;
+
+    QPointer<frmFileManager> m_fileManager;
+    QPointer<FormAddDatabase> m_databaseDialog;
+    QPointer<frmViewLog> m_logViewer;
+    QPointer<frmAbout> m_about;
+
+    QAction* New = nullptr;
+    QAction* Load = nullptr;
+    QAction* Save = nullptr;
+    QAction* Quit = nullptr;
+    std::array<QAction*, 4> m_viewItems{}; // General, Formatting, Database, Miscellaneous
+    QAction* Documentation = nullptr;
+    QAction* About = nullptr;
+
+    QTabWidget* TabStrip1 = nullptr;
+    QPlainTextEdit* txtCommandLineOptions = nullptr;
+    QPlainTextEdit* txtStatus = nullptr;
+    QPushButton* btnRunTask = nullptr;
+    QPushButton* btnViewOutput = nullptr;
+    QPushButton* btnViewLogfile = nullptr;
+    QPushButton* btnQuit = nullptr;
+
+    QGroupBox* FrameGeneral = nullptr;
+    QLineEdit* txtProjectName = nullptr;
+    QCheckBox* chkVerboseMode = nullptr;
+    QGroupBox* FrameFolderLocations = nullptr;
+    QListWidget* ListInputFolders = nullptr;
+    QPushButton* btnInputFolder = nullptr;
+    QLineEdit* txtOutputFolder = nullptr;
+    QPushButton* btnOutputFolder = nullptr;
+    QPushButton* CommandRemoveInputFolder = nullptr;
+
+    QGroupBox* FrameOutputFormatting = nullptr;
+    QCheckBox* chkColorCoding = nullptr;
+    QCheckBox* chkLineNumbering = nullptr;
+    QRadioButton* optColorCodeEntities = nullptr;
+    QRadioButton* optHyperlinkEntities = nullptr;
+    QCheckBox* chkDisplayDescriptions = nullptr;
+    QComboBox* ComboCSS = nullptr;
+    QGroupBox* FrameOutputFormats = nullptr;
+    QCheckBox* chkHTMLHelpOutput = nullptr;
+    QCheckBox* chkTextOutput = nullptr;
+
+    QGroupBox* FrameDatabaseProperties = nullptr;
+    QListWidget* ListDatabases = nullptr;
+    QPushButton* CommandAddDatabase = nullptr;
+    QPushButton* CommandEditDatabase = nullptr;
+    QPushButton* CommandRemoveDatabase = nullptr;
+
+    QGroupBox* FrameStoredProcedures = nullptr;
+    QCheckBox* CheckGuessStoredProcedureCalls = nullptr;
+    QGroupBox* FrameHTMLHelp = nullptr;
+    QLineEdit* txtHHCLocation = nullptr;
+    QPushButton* btnHHCLocation = nullptr;
+    QGroupBox* FrameExtras = nullptr;
+    QCheckBox* CheckExtras = nullptr;
+};

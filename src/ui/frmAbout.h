@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+// The About box.
+class frmAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAbout(QWidget* owner);
+};

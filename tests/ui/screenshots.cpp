@@ -1,0 +1,56 @@
+// Writes a picture of each page of the main window, with a small task filled in, so
+// the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
+#include "platform/FakePlatform.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void fillSampleTask(TaskSettings& settings)
+{
+    settings.ListInputFolders = {u"C:\\src\\Shop.vbp"_s, u"C:\\src\\Admin.vbg"_s};
+    AddDatabaseEntry(settings.databases, u"Orders"_s, u"Microsoft Access"_s,
+                     u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
+    AddDatabaseEntry(settings.databases, u"Stock"_s, u"SQL Server"_s, u"Provider=SQLOLEDB;Initial Catalog=Stock"_s);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: screenshots OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    const QDir output(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir appFolder;
+    QFile(appFolder.filePath(u"blue.css"_s)).open(QIODevice::WriteOnly);
+
+    FakePlatform platform;
+    platform.host = HostConventions::windows();
+    Form1 window(platform, appFolder.path());
+    fillSampleTask(window.settings());
+    window.showSettings();
+    window.refresh();
+    window.show();
+
+    const QStringList pages{u"General"_s, u"Formatting"_s, u"Database"_s, u"Miscellaneous"_s};
+    for (const QString& page : pages) {
+        window.findChild<QAction*>(page)->trigger();
+        const QString file = output.filePath(u"Form1-%1.png"_s.arg(page));
+        if (!window.grab().save(file))
+            return 1;
+        std::printf("%s\n", qPrintable(file));
+    }
+    return 0;
+}

@@ -1,0 +1,411 @@
+#include "platform/FakePlatform.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DefaultLine =
+    u"\"C:\\Tools\\Doc\\Parchwise.exe\" --i=\"\" --o=\"C:\\temp\" --project=\"Project1\" "
+    u"--htmlhelpprog=\"C:/Progra~1/HTMLHe~1/hhc.exe\" --gsp=0 --cs=1 --l=1 --c=0 --h=1 --displaydescriptions=1 "
+    u"--v=1 --hh=0 --txt=1 "_s;
+
+} // namespace
+
+class Form1Test : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform m_platform;
+    std::unique_ptr<Form1> m_form;
+
+    template <typename Widget = QWidget> Widget* control(const QString& name) const
+    {
+        auto* widget = m_form->findChild<Widget*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+
+    QAction* menuItem(const QString& name) const { return control<QAction>(name); }
+    QString line() const { return control<QPlainTextEdit>(u"txtCommandLineOptions"_s)->toPlainText(); }
+    QString help() const { return control<QPlainTextEdit>(u"txtStatus"_s)->toPlainText(); }
+
+    // Starts the program as main does, with the Windows conventions, so its texts are
+    // the ones users of the Windows program know.
+    void start(const QString& appFolder = u"C:\\Tools\\Doc"_s)
+    {
+        m_form = std::make_unique<Form1>(m_platform, appFolder);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void showTask(const std::function<void(TaskSettings&)>& change)
+    {
+        change(m_form->settings());
+        m_form->showSettings();
+        m_form->refresh();
+    }
+
+    void leaveWithTab(QWidget* widget)
+    {
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget, Qt::Key_Tab);
+    }
+
+    void clickRow(const QString& list, int row)
+    {
+        auto* widget = control<QListWidget>(list);
+        const QRect area = widget->visualItemRect(widget->item(row));
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, area.center());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_platform = FakePlatform();
+        m_platform.host = HostConventions::windows();
+    }
+
+    void cleanup() { m_form.reset(); }
+
+    void startsOnTheGeneralPageWithTheDefaultLine()
+    {
+        start();
+        QCOMPARE(m_form->windowTitle(), u"Parchwise"_s);
+        QCOMPARE(line(), DefaultLine);
+        QCOMPARE(control<QLineEdit>(u"txtProjectName"_s)->text(), u"Project1"_s);
+        QCOMPARE(QApplication::focusWidget(), control(u"txtProjectName"_s));
+        QCOMPARE(help(), u"Specifies a name for the project."_s);
+        QVERIFY(menuItem(u"General"_s)->isChecked());
+        QVERIFY(control(u"FrameGeneral"_s)->isVisible());
+        QVERIFY(!control(u"FrameOutputFormatting"_s)->isVisible());
+        QVERIFY(!control(u"FrameExtras"_s)->isVisible() && !control(u"FrameExtras"_s)->isEnabled());
+        QVERIFY(!control(u"CommandRemoveInputFolder"_s)->isEnabled());
+        QVERIFY(!control(u"CommandEditDatabase"_s)->isEnabled());
+        QVERIFY(!control(u"CommandRemoveDatabase"_s)->isEnabled());
+        QVERIFY(control(u"btnViewOutput"_s)->isEnabled());
+        QCOMPARE(control(u"btnRunTask"_s)->toolTip(), u"Run the Parchwise With Selected Options"_s);
+        QCOMPARE(control<QComboBox>(u"ComboCSS"_s)->currentText(), NoStyleSheetRow);
+        QCOMPARE(m_form->centralWidget()->size(), QSize(616, 480));
+    }
+
+    void styleSheetsOfTheProgramFolderCanBePicked()
+    {
+        QTemporaryDir appFolder;
+        QFile(appFolder.filePath(u"Blue.CSS"_s)).open(QIODevice::WriteOnly);
+        start(appFolder.path());
+        auto* combo = control<QComboBox>(u"ComboCSS"_s);
+        QCOMPARE(combo->count(), 2);
+        combo->setCurrentIndex(1);
+        QVERIFY(line().endsWith(u" --css=\"blue.css\" "_s));
+    }
+
+    void everyControlIsNamedForScreenReaders()
+    {
+        start();
+        const QList<QWidget*> widgets = m_form->findChildren<QWidget*>();
+        for (const QWidget* widget : widgets) {
+            const bool isControl =
+                qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+                qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QListWidget*>(widget) ||
+                qobject_cast<const QComboBox*>(widget) || qobject_cast<const QGroupBox*>(widget) ||
+                qobject_cast<const QLabel*>(widget) || qobject_cast<const QTabWidget*>(widget);
+            if (isControl && !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s))
+                QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        }
+    }
+
+    void everyCaptionFitsItsControl()
+    {
+        start();
+        const QList<QWidget*> widgets = m_form->findChildren<QWidget*>();
+        for (const QWidget* widget : widgets) {
+            if (widget->objectName().startsWith(u"qt_"_s) || qobject_cast<const QTabBar*>(widget->parentWidget()))
+                continue; // Qt's own parts
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            if (label && label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->objectName()));
+            else if (label || qobject_cast<const QAbstractButton*>(widget))
+                QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(widget->objectName()));
+        }
+    }
+
+    void pagesFollowTabsAndViewMenu_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("viewItem");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addRow("General") << 0 << u"General"_s
+                                 << QStringList{u"FrameGeneral"_s, u"FrameFolderLocations"_s,
+                                                u"CommandRemoveInputFolder"_s}
+                                 << QStringList{u"FrameOutputFormats"_s, u"FrameDatabaseProperties"_s,
+                                                u"FrameHTMLHelp"_s};
+        QTest::addRow("Formatting") << 1 << u"Formatting"_s
+                                    << QStringList{u"FrameOutputFormats"_s, u"FrameOutputFormatting"_s}
+                                    << QStringList{u"FrameGeneral"_s, u"CommandRemoveInputFolder"_s,
+                                                   u"FrameStoredProcedures"_s};
+        QTest::addRow("Databases") << 2 << u"Database"_s << QStringList{u"FrameDatabaseProperties"_s}
+                                   << QStringList{u"FrameFolderLocations"_s, u"CommandRemoveInputFolder"_s,
+                                                  u"FrameHTMLHelp"_s};
+        QTest::addRow("Miscellaneous") << 3 << u"Miscellaneous"_s
+                                       << QStringList{u"FrameHTMLHelp"_s, u"FrameStoredProcedures"_s}
+                                       << QStringList{u"FrameGeneral"_s, u"FrameOutputFormatting"_s, u"FrameExtras"_s};
+    }
+
+    void pagesFollowTabsAndViewMenu()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, viewItem);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        start();
+        const auto checkPage = [&] {
+            for (const QString& name : shown)
+                QVERIFY2(control(name)->isVisible(), qPrintable(name));
+            for (const QString& name : hidden)
+                QVERIFY2(!control(name)->isVisible(), qPrintable(name));
+        };
+
+        QTabBar* tabs = control<QTabWidget>(u"TabStrip1"_s)->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        checkPage();
+        QVERIFY(menuItem(u"General"_s)->isChecked());
+
+        menuItem(u"General"_s)->trigger();
+        menuItem(viewItem)->trigger();
+        checkPage();
+        for (const QString& item : {u"General"_s, u"Formatting"_s, u"Database"_s, u"Miscellaneous"_s})
+            QCOMPARE(menuItem(item)->isChecked(), item == viewItem);
+        QCOMPARE(line(), DefaultLine);
+    }
+
+    void typedTextReachesTheLineWhenTheFocusLeaves()
+    {
+        start();
+        auto* project = control<QLineEdit>(u"txtProjectName"_s);
+        project->selectAll();
+        QTest::keyClicks(project, u"Alpha"_s);
+        QCOMPARE(line(), DefaultLine);
+        QTest::keyClick(project, Qt::Key_Tab);
+        QVERIFY(line().contains(u" --project=\"Alpha\" "_s));
+    }
+
+    void leavingTheDatabaseListKeepsItsSelection()
+    {
+        start();
+        showTask([](TaskSettings& s) { AddDatabaseEntry(s.databases, u"Orders"_s, u"SQL"_s, u"c"_s); });
+        menuItem(u"Database"_s)->trigger();
+        clickRow(u"ListDatabases"_s, 0);
+        leaveWithTab(control(u"ListDatabases"_s));
+        QVERIFY(control(u"CommandRemoveDatabase"_s)->isEnabled());
+        QCOMPARE(control<QListWidget>(u"ListDatabases"_s)->selectedItems().size(), 1);
+    }
+
+    void clicksRefreshThenExplain_data()
+    {
+        QTest::addColumn<QString>("viewItem");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("helpText");
+        QTest::addRow("text output") << u"Formatting"_s << u"chkTextOutput"_s << u" --txt=0 "_s
+                                     << u"Whether the report should be exported as plain text format (using the "
+                                        u"filename Alpha.txt)."_s;
+        QTest::addRow("HTML Help output") << u"Formatting"_s << u"chkHTMLHelpOutput"_s << u" --hh=1 "_s
+                                          << u"Whether the output should be compiled in HTML Help format (using the "
+                                             u"filename Alpha.chm)."_s;
+        QTest::addRow("verbose mode") << u"General"_s << u"chkVerboseMode"_s << u" --v=0 "_s
+                                      << u"Verbose mode outputs script status to console."_s;
+        QTest::addRow("guess stored procedures")
+            << u"Miscellaneous"_s << u"CheckGuessStoredProcedureCalls"_s << u" --gsp=1 "_s
+            << u"If checked the Parchwise will attempt to guess where stored procedures are called from in code"_s;
+        QTest::addRow("colour-coded entities") << u"Formatting"_s << u"optColorCodeEntities"_s << u" --c=1 --h=0 "_s
+                                               << u"Whether entities in the source code should be color coded."_s;
+    }
+
+    void clicksRefreshThenExplain()
+    {
+        QFETCH(QString, viewItem);
+        QFETCH(QString, name);
+        QFETCH(QString, item);
+        QFETCH(QString, helpText);
+        start();
+        auto* project = control<QLineEdit>(u"txtProjectName"_s);
+        project->selectAll();
+        QTest::keyClicks(project, u"Alpha"_s);
+        menuItem(viewItem)->trigger();
+
+        auto* button = control<QAbstractButton>(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        QVERIFY2(line().contains(item), qPrintable(line()));
+        QCOMPARE(help(), helpText);
+    }
+
+    void aSwitchTheProgramChangesRunsItsClickHandling()
+    {
+        start();
+        showTask([](TaskSettings& s) { s.chkHTMLHelpOutput = 1; });
+        control<QCheckBox>(u"chkHTMLHelpOutput"_s)->setChecked(false);
+        QVERIFY(line().contains(u" --hh=0 "_s));
+        QVERIFY(help().startsWith(u"Whether the output should be compiled in HTML Help format"_s));
+        QCOMPARE(m_form->settings().chkHTMLHelpOutput, 0);
+    }
+
+    void removeSelectedInputFile()
+    {
+        start();
+        showTask([](TaskSettings& s) { s.ListInputFolders = {u"C:\\a.vbp"_s, u"C:\\b.vbg"_s}; });
+        auto* remove = control<QPushButton>(u"CommandRemoveInputFolder"_s);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(control<QListWidget>(u"ListInputFolders"_s)->count(), 2);
+        QVERIFY(remove->isEnabled());
+
+        clickRow(u"ListInputFolders"_s, 0);
+        QCOMPARE(help(), u"Specifies the input Visual Basic files (either .vbp or .vbg)"_s);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(line().contains(u" --i=\"C:\\b.vbg\" "_s));
+        QVERIFY(remove->isEnabled());
+
+        clickRow(u"ListInputFolders"_s, 0);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(line().contains(u" --i=\"\" "_s));
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(m_form->settings().ListInputFolders.isEmpty());
+    }
+
+    void databaseRowClickEnablesRemoveOfThatEntry()
+    {
+        start();
+        showTask([](TaskSettings& s) {
+            AddDatabaseEntry(s.databases, u"Orders"_s, u"SQL"_s, u"o"_s);
+            AddDatabaseEntry(s.databases, QString(), u"SQL"_s, u"unnamed"_s);
+            AddDatabaseEntry(s.databases, u"Stock"_s, u"SQL"_s, u"s"_s);
+        });
+        menuItem(u"Database"_s)->trigger();
+        auto* remove = control<QPushButton>(u"CommandRemoveDatabase"_s);
+        QVERIFY(!remove->isEnabled());
+        clickRow(u"ListDatabases"_s, 1);
+        QVERIFY(remove->isEnabled());
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(line().contains(u" --db=\"Orders\" "_s));
+        QCOMPARE(m_form->settings().databases.count(), 2);
+        QCOMPARE(control<QListWidget>(u"ListDatabases"_s)->count(), 1);
+        QVERIFY(!remove->isEnabled());
+    }
+
+    void fileNewKeepsInputsDatabasesAndTwoSwitches()
+    {
+        start();
+        showTask([](TaskSettings& s) {
+            s.ListInputFolders = {u"C:\\a.vbp"_s};
+            AddDatabaseEntry(s.databases, u"Orders"_s, u"SQL"_s, u"o"_s);
+            s.CheckGuessStoredProcedureCalls = 1;
+            s.CheckExtras = 1;
+            s.txtProjectName = u"Shop"_s;
+            s.chkTextOutput = 0;
+            s.setOptColorCodeEntities(true);
+        });
+        menuItem(u"New"_s)->trigger();
+
+        QCOMPARE(control<QLineEdit>(u"txtProjectName"_s)->text(), u"Project1"_s);
+        QVERIFY(control<QCheckBox>(u"chkTextOutput"_s)->isChecked());
+        QVERIFY(control<QRadioButton>(u"optHyperlinkEntities"_s)->isChecked());
+        QVERIFY(control<QCheckBox>(u"CheckGuessStoredProcedureCalls"_s)->isChecked());
+        QVERIFY(control<QCheckBox>(u"CheckExtras"_s)->isChecked());
+        QCOMPARE(control<QListWidget>(u"ListInputFolders"_s)->count(), 1);
+        QVERIFY(line().contains(u" --i=\"C:\\a.vbp\" "_s));
+        QVERIFY(line().contains(u" --db=\"Orders\" "_s));
+        QVERIFY(line().contains(u" --gsp=1 --cs=1 --l=1 --c=0 --h=1 "_s));
+        QCOMPARE(help(), QString());
+    }
+
+    void viewLogfileWithoutALogSaysSo()
+    {
+        start();
+        QTest::mouseClick(control<QPushButton>(u"btnViewLogfile"_s), Qt::LeftButton);
+        QCOMPARE(m_platform.messages.size(), 1);
+        const Platform::Message expected{u"The Logfile could not be found"_s, u"Parchwise Configurator"_s,
+                                         Platform::Icon::Error, Platform::Buttons::Ok};
+        QCOMPARE(m_platform.messages.first().message, expected);
+        QVERIFY(!m_form->findChild<QDialog*>(u"frmViewLog"_s));
+    }
+
+    void commandsHandTheHostWhatItOpens()
+    {
+        start();
+        QTest::mouseClick(control<QPushButton>(u"btnViewOutput"_s), Qt::LeftButton);
+        menuItem(u"Documentation"_s)->trigger();
+        QCOMPARE(m_platform.shellTargets, QStringList{u"C:\\temp"_s});
+        QCOMPARE(m_platform.helpFiles, QStringList{u"C:\\Tools\\Doc\\Parchwise.chm"_s});
+    }
+
+    void quittingClosesEveryWindow_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addRow("File Quit") << false;
+        QTest::addRow("close box") << true;
+    }
+
+    void quittingClosesEveryWindow()
+    {
+        QFETCH(bool, byCloseBox);
+        QTemporaryDir output;
+        start();
+        showTask([&](TaskSettings& s) { s.txtOutputFolder = output.path(); });
+        QFile(output.filePath(u"Project1.log"_s)).open(QIODevice::WriteOnly);
+
+        QTest::mouseClick(control<QPushButton>(u"btnInputFolder"_s), Qt::LeftButton);
+        menuItem(u"Database"_s)->trigger();
+        QTest::mouseClick(control<QPushButton>(u"CommandAddDatabase"_s), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(u"btnViewLogfile"_s), Qt::LeftButton);
+        menuItem(u"About"_s)->trigger();
+        const QStringList windows{u"frmFileManager"_s, u"FormAddDatabase"_s, u"frmViewLog"_s, u"frmAbout"_s};
+        for (const QString& name : windows)
+            QVERIFY2(control(name)->isVisible(), qPrintable(name));
+        QCOMPARE(m_form->ChooserMode, u"InputFile"_s);
+        QCOMPARE(m_form->DatabaseDialogMode, u"Add"_s);
+
+        if (byCloseBox)
+            m_form->close();
+        else
+            menuItem(u"Quit"_s)->trigger();
+        QVERIFY(!m_form->isVisible());
+        for (const QString& name : windows)
+            QTRY_VERIFY2(!m_form->findChild<QWidget*>(name), qPrintable(name));
+    }
+
+    void openingAnOpenDialogOnlyChangesItsMode()
+    {
+        start();
+        menuItem(u"Load"_s)->trigger();
+        QWidget* chooser = control(u"frmFileManager"_s);
+        menuItem(u"Save"_s)->trigger();
+        QCOMPARE(m_form->ChooserMode, u"SaveFile"_s);
+        QCOMPARE(m_form->findChildren<QDialog*>(u"frmFileManager"_s).size(), 1);
+        QCOMPARE(control(u"frmFileManager"_s), chooser);
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"
