@@ -3,6 +3,7 @@
 #include "ui/ProgramLook.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
@@ -12,7 +13,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(ProgramIcon());
 
     QtPlatform platform;
-    Form1 window(platform, QCoreApplication::applicationDirPath());
+    // The program's folder as the host writes paths ("C:\Tools\Doc" on Windows): it
+    // starts the engine's path in every command line.
+    Form1 window(platform, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     window.show();
     return app.exec();
 }
