@@ -211,6 +211,23 @@ private Q_SLOTS:
         QVERIFY(line().contains(u" --project=\"Alpha\" "_s));
     }
 
+    void tabWalksTheControlsOfTheShownPageInOrder()
+    {
+        start();
+        const QStringList order{u"txtStatus"_s,       u"btnInputFolder"_s, u"txtOutputFolder"_s,
+                                u"btnOutputFolder"_s, u"chkVerboseMode"_s, u"txtCommandLineOptions"_s,
+                                u"btnRunTask"_s,      u"btnQuit"_s,        u"TabStrip1"_s,
+                                u"btnViewOutput"_s,   u"btnViewLogfile"_s, u"ListInputFolders"_s,
+                                u"txtProjectName"_s};
+        for (const QString& name : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* expected = control(name);
+            if (auto* tabs = qobject_cast<QTabWidget*>(expected))
+                expected = tabs->tabBar();
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+    }
+
     void leavingTheDatabaseListKeepsItsSelection()
     {
         start();
