@@ -160,7 +160,7 @@ CommandLineResult RefreshCommandLine(const TaskSettings& settings, const QString
         appendQuoted(line, u"--css=", settings.ComboCSS.selectedText() + u".css"_s);
 
     CommandLineResult result;
-    result.line = line;
+    result.line = std::move(line);
     result.rows = databases.rows;
     result.removeInputFolderEnabled = !settings.ListInputFolders.isEmpty();
     result.editDatabaseEnabled = !databases.rows.isEmpty();
