@@ -471,8 +471,10 @@ void Form1::startUp()
     txtProjectName->setFocus();
     FillStyleSheetList(m_settings.ComboCSS, m_appFolder);
     showStyleSheets();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(sizeHint().width(), sizeHint().height()) / 2);
+    if (const QScreen* screen = this->screen()) {
+        const QSize size = sizeHint();
+        move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     // The focus goes to the project name as the window opens.
     setStatus(m_helpOnFocus.value(txtProjectName));
 }
@@ -556,8 +558,10 @@ void Form1::switchPage(int tabIndex)
 void Form1::selectPageFromMenu(int tabIndex)
 {
     m_viewItems[tabIndex]->setChecked(true);
-    TabStrip1->setCurrentIndex(tabIndex);
-    switchPage(tabIndex);
+    if (TabStrip1->currentIndex() == tabIndex)
+        switchPage(tabIndex); // the tab already shown sends no change of its own
+    else
+        TabStrip1->setCurrentIndex(tabIndex);
 }
 
 void Form1::checkBoxClick(const CheckBinding& binding)

@@ -39,8 +39,6 @@ public:
     Form1(Platform& platform, const QString& appFolder, QWidget* parent = nullptr);
     ~Form1() override;
 
-    Platform& platform() const { return m_platform; }
-    const QString& appFolder() const { return m_appFolder; }
     TaskSettings& settings() { return m_settings; }
 
     // What the dialogs are opened for; the main window sets them just before opening one.
