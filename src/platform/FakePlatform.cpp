@@ -1,7 +1,5 @@
 #include "platform/FakePlatform.h"
 
-#include "platform/AnsiText.h"
-
 #include <QFileInfo>
 
 Platform::Answer FakePlatform::showMessage(QWidget* owner, const Message& message)
@@ -27,12 +25,10 @@ bool FakePlatform::startProcess(const QString& commandLine)
     return startSucceeds;
 }
 
-std::optional<QString> FakePlatform::readAnsiText(const QString& path) const
+std::optional<QString> FakePlatform::replaceFile(const QString& path, const QByteArray& bytes)
 {
-    return ReadAnsiFile(path);
-}
-
-bool FakePlatform::writeAnsiText(const QString& path, const QString& text)
-{
-    return !writesFail && WriteAnsiFile(path, text);
+    if (writeError)
+        return writeError;
+    writtenFiles.append(path);
+    return ReplaceFile(path, bytes);
 }

@@ -22,23 +22,26 @@ public:
     QList<ShownMessage> messages;       // every box shown
     std::optional<QSet<QString>> files; // when set, the only files that exist
     QMap<QString, QString> shortPaths;  // path -> short form; others have none
-    QStringList driveList{QStringLiteral("c:")};
-    QSet<QString> readyDrives{QStringLiteral("c:")};
+    QList<Drive> driveList{{QStringLiteral("C:"), {}}};
+    QSet<QString> readyDrives{QStringLiteral("C:")};
+    FileCodePage fileCodePage = FileCodePage::host();
     bool startSucceeds = true;
     QStringList startedCommands;
     QStringList shellTargets;
     QStringList helpFiles;
-    bool writesFail = false;
+    std::optional<QString> writeError; // when set, every write fails with this reason
+    QStringList writtenFiles;
 
     const HostConventions& conventions() const override { return host; }
     Answer showMessage(QWidget* owner, const Message& message) override;
     bool fileExists(const QString& path) const override;
     std::optional<QString> shortPath(const QString& path) const override;
-    QStringList drives() const override { return driveList; }
+    QList<Drive> drives() const override { return driveList; }
     bool driveReady(const QString& drive) const override { return readyDrives.contains(drive); }
     bool startProcess(const QString& commandLine) override;
     void openWithShell(QWidget*, const QString& target) override { shellTargets.append(target); }
     void showHelpFile(QWidget*, const QString& path) override { helpFiles.append(path); }
-    std::optional<QString> readAnsiText(const QString& path) const override;
-    bool writeAnsiText(const QString& path, const QString& text) override;
+    FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }
+    std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) override;
+    const FileCodePage& codePage() const override { return fileCodePage; }
 };

@@ -12,6 +12,7 @@ struct HostConventions
     QString defaultOutputFolder;  // the output folder of a fresh task
     QString defaultCompilerText;  // the HTML Help compiler of a fresh task, as shown
     QString defaultCompilerPath;  // the compiler tested when none is given
+    QString fallbackDrive;        // the drive a chooser takes when a path names none it has
 
     static HostConventions windows();
     static HostConventions posix();
@@ -21,4 +22,8 @@ struct HostConventions
     // relative to the program's folder.
     bool isAbsolutePath(const QString& path) const;
     QString join(const QString& folder, const QString& name) const { return folder + separator + name; }
+    // The drive of `drives` that holds path: the text before a colon and the colon
+    // ("D:\Docs" gives "D:"), else the longest mount point that path lies in; the
+    // fallback drive when none of them does.
+    QString driveHolding(const QString& path, const QStringList& drives) const;
 };

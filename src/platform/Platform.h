@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/FileAccess.h"
+#include "platform/FileCodePage.h"
 #include "platform/HostConventions.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +31,17 @@ public:
         friend bool operator==(const Message&, const Message&) = default;
     };
 
+    // A drive as a drive list offers it: "C:" on Windows, a mount point elsewhere.
+    struct Drive
+    {
+        QString name;
+        QString label; // volume label or network name; empty when unknown
+
+        // "c: [System]", as drive lists show drives.
+        QString listText() const;
+        friend bool operator==(const Drive&, const Drive&) = default;
+    };
+
     virtual ~Platform() = default;
 
     virtual const HostConventions& conventions() const = 0;
@@ -39,9 +53,9 @@ public:
     virtual bool fileExists(const QString& path) const = 0;
     // The short (8.3) form of an existing file's path, where the host has one.
     virtual std::optional<QString> shortPath(const QString& path) const = 0;
-    // Drives as a drive list shows them ("c: [System]"); hosts without drives give their root.
-    virtual QStringList drives() const = 0;
-    virtual bool driveReady(const QString& drive) const = 0;
+    // Windows gives its drive letters; other hosts the volumes a user recognises.
+    virtual QList<Drive> drives() const = 0;
+    virtual bool driveReady(const QString& name) const = 0;
 
     // Starts the program named first in the text, with a normal window, without a
     // shell and without waiting. False when it could not be started.
@@ -50,7 +64,9 @@ public:
     virtual void openWithShell(QWidget* owner, const QString& target) = 0;
     virtual void showHelpFile(QWidget* owner, const QString& path) = 0;
 
-    // Whole text files in the ANSI code page. Writing replaces the file atomically.
-    virtual std::optional<QString> readAnsiText(const QString& path) const = 0;
-    virtual bool writeAnsiText(const QString& path, const QString& text) = 0;
+    // Whole files; the code page turns their bytes into text and back.
+    virtual FileContent readFile(const QString& path) const = 0;
+    // Replaces the file atomically; the system's reason when it could not be written.
+    virtual std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) = 0;
+    virtual const FileCodePage& codePage() const = 0;
 };

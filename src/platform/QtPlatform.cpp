@@ -1,12 +1,13 @@
 #include "platform/QtPlatform.h"
 
-#include "platform/AnsiText.h"
 #include "platform/CommandSplit.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -31,16 +32,6 @@ Platform::Answer QtPlatform::showMessage(QWidget* owner, const Message& message)
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
-std::optional<QString> QtPlatform::readAnsiText(const QString& path) const
-{
-    return ReadAnsiFile(path);
-}
-
-bool QtPlatform::writeAnsiText(const QString& path, const QString& text)
-{
-    return WriteAnsiFile(path, text);
-}
-
 #ifdef _WIN32
 
 namespace {
@@ -55,10 +46,9 @@ HWND windowOf(QWidget* owner)
     return owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
 }
 
-// "c:" or "c: [label]" gives the root "c:\".
 QString driveRoot(const QString& drive)
 {
-    return drive.left(2) + u'\\';
+    return drive + u'\\';
 }
 
 } // namespace
@@ -82,21 +72,20 @@ std::optional<QString> QtPlatform::shortPath(const QString& path) const
     return shortName;
 }
 
-QStringList QtPlatform::drives() const
+QList<Platform::Drive> QtPlatform::drives() const
 {
-    QStringList result;
+    QList<Drive> result;
     const DWORD mask = GetLogicalDrives();
     for (int letter = 0; letter < 26; ++letter) {
         if (!(mask & (1u << letter)))
             continue;
-        const QString drive = QChar(u'a' + letter) + u":"_s;
+        const QString drive = QChar(u'A' + letter) + u":"_s;
         wchar_t label[MAX_PATH + 1] = {};
         const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
         const bool known =
             GetVolumeInformationW(wide(driveRoot(drive)), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
         SetErrorMode(oldMode);
-        const QString name = QString::fromWCharArray(label);
-        result.append(known && !name.isEmpty() ? drive + u" ["_s + name + u']' : drive);
+        result.append({drive, known ? QString::fromWCharArray(label) : QString()});
     }
     return result;
 }
@@ -161,14 +150,35 @@ std::optional<QString> QtPlatform::shortPath(const QString& path) const
     return file.absoluteFilePath();
 }
 
-QStringList QtPlatform::drives() const
+namespace {
+
+// Volumes a user put there: removable media and what was mounted by hand. System
+// mounts (/proc, /sys, /run, tmpfs, snap loops) are left out.
+bool isUserVolume(const QStorageInfo& volume)
 {
-    return {u"/"_s};
+    const QString root = volume.rootPath();
+    const bool userPlace =
+        root.startsWith(u"/media/"_s) || root.startsWith(u"/run/media/"_s) || root.startsWith(u"/mnt/"_s);
+    return userPlace && volume.device().startsWith("/dev/") && volume.fileSystemType() != "squashfs";
 }
 
-bool QtPlatform::driveReady(const QString& drive) const
+} // namespace
+
+QList<Platform::Drive> QtPlatform::drives() const
 {
-    return QFileInfo(drive).isDir();
+    QList<Drive> result{{u"/"_s, QStorageInfo::root().name()}, {QDir::homePath(), u"Home"_s}};
+    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo& volume : volumes) {
+        if (isUserVolume(volume))
+            result.append({volume.rootPath(), volume.name()});
+    }
+    return result;
+}
+
+bool QtPlatform::driveReady(const QString& name) const
+{
+    const QFileInfo root(name);
+    return root.isDir() && root.isReadable();
 }
 
 bool QtPlatform::startProcess(const QString& commandLine)

@@ -10,14 +10,19 @@ public:
     Answer showMessage(QWidget* owner, const Message& message) override;
     bool fileExists(const QString& path) const override;
     std::optional<QString> shortPath(const QString& path) const override;
-    QStringList drives() const override;
-    bool driveReady(const QString& drive) const override;
+    QList<Drive> drives() const override;
+    bool driveReady(const QString& name) const override;
     bool startProcess(const QString& commandLine) override;
     void openWithShell(QWidget* owner, const QString& target) override;
     void showHelpFile(QWidget* owner, const QString& path) override;
-    std::optional<QString> readAnsiText(const QString& path) const override;
-    bool writeAnsiText(const QString& path, const QString& text) override;
+    FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }
+    std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) override
+    {
+        return ReplaceFile(path, bytes);
+    }
+    const FileCodePage& codePage() const override { return m_codePage; }
 
 private:
     const HostConventions m_conventions = HostConventions::host();
+    const FileCodePage m_codePage = FileCodePage::host();
 };

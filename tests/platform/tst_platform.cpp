@@ -1,6 +1,7 @@
 #include "core/CommandLine.h"
-#include "platform/AnsiText.h"
 #include "platform/CommandSplit.h"
+#include "platform/FileAccess.h"
+#include "platform/FileCodePage.h"
 #include "platform/HostConventions.h"
 #include "platform/QtPlatform.h"
 
@@ -80,24 +81,118 @@ private Q_SLOTS:
         QCOMPARE(SplitCommandLine(line), items);
     }
 
-    void ansiTextRoundTripsAndReplacesWholly()
+    void replacingAFileLeavesOnlyTheNewContent()
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(u"task.bat"_s);
-        QVERIFY(WriteAnsiFile(path, u"a much longer first line\r\nand a second\r\n"_s));
-        const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"Café\" \r\n"_s;
-        QVERIFY(WriteAnsiFile(path, line));
-        QCOMPARE(contentOf(path), ToAnsi(line));
-        QCOMPARE(ReadAnsiFile(path), std::optional(line));
+        QCOMPARE(ReplaceFile(path, "a much longer first line\r\nand a second\r\n"), std::nullopt);
+        QCOMPARE(ReplaceFile(path, "short\r\n"), std::nullopt);
+        QCOMPARE(contentOf(path), QByteArray("short\r\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"task.bat"_s});
     }
 
-    void unreadableAndUnwritablePathsFail()
+    void failuresGiveTheSystemsReason()
     {
         QTemporaryDir folder;
-        QCOMPARE(ReadAnsiFile(folder.filePath(u"missing.log"_s)), std::nullopt);
-        QCOMPARE(ReadAnsiFile(folder.path()), std::nullopt);
-        QVERIFY(!WriteAnsiFile(folder.filePath(u"no/such/folder/task.bat"_s), u"x"_s));
+        const FileContent missing = ReadWholeFile(folder.filePath(u"missing.log"_s));
+        QVERIFY(!missing.bytes && !missing.error.isEmpty());
+        const FileContent aFolder = ReadWholeFile(folder.path());
+        QVERIFY(!aFolder.bytes && !aFolder.error.isEmpty());
+        const std::optional<QString> reason = ReplaceFile(folder.filePath(u"no/such/folder/task.bat"_s), "x");
+        QVERIFY(reason && !reason->isEmpty());
+        QVERIFY(!QFile::exists(folder.filePath(u"no"_s)));
+    }
+
+    void codePages_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("utf-8") << u"UTF-8"_s << u"Übersicht é"_s
+                               << QByteArray("\xc3\x9c"
+                                             "bersicht \xc3\xa9");
+        QTest::addRow("windows-1252") << u"windows-1252"_s << u"Übersicht é €"_s
+                                      << QByteArray("\xdc"
+                                                    "bersicht \xe9 \x80");
+    }
+
+    // Each host reads what the other wrote: valid UTF-8 is UTF-8, anything else the legacy code page.
+    void codePages()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const FileCodePage::Encoded encoded = FileCodePage::named(codePage).encode(text);
+        QCOMPARE(encoded.bytes, bytes);
+        QCOMPARE(encoded.unencodable, std::nullopt);
+        for (const FileCodePage& reader : {FileCodePage::named(u"windows-1252"_s), FileCodePage::host()})
+            QCOMPARE(reader.decode(bytes), text);
+    }
+
+    void aCharacterTheCodePageLacksIsNamed()
+    {
+        const FileCodePage::Encoded encoded =
+            FileCodePage::named(u"windows-1252"_s).encode(u"Caf\u00e9 \u0101 \u0430"_s);
+        QCOMPARE(encoded.unencodable, std::optional<char32_t>(0x0101));
+        const QString loneSurrogate = u"a"_s + QChar(0xD800) + u"b"_s;
+        QCOMPARE(FileCodePage::host().encode(loneSurrogate).unencodable, std::optional<char32_t>(0xD800));
+        QCOMPARE(FileCodePage::host().encode(u"\U0001F600"_s).unencodable, std::nullopt);
+    }
+
+    void aByteOrderMarkIsNoText()
+    {
+        QCOMPARE(FileCodePage::host().decode("\xef\xbb\xbf"
+                                             "abc"),
+                 u"abc"_s);
+    }
+
+    void startPathsSelectTheDriveThatHoldsThem_data()
+    {
+        QTest::addColumn<bool>("posix");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("drive");
+        const QStringList windowsDrives{u"C:"_s, u"D:"_s};
+        QTest::addRow("drive letter") << false << u"D:\\Docs"_s << u"D:"_s;
+        QTest::addRow("small letter") << false << u"d:\\Docs"_s << u"D:"_s;
+        QTest::addRow("missing drive") << false << u"Q:\\Docs"_s << u"C:"_s;
+        QTest::addRow("no colon") << false << u"\\\\server\\share"_s << u"C:"_s;
+        QTest::addRow("empty") << false << QString() << u"C:"_s;
+        QTest::addRow("posix longest mount") << true << u"/media/ann/USB/docs"_s << u"/media/ann/USB"_s;
+        QTest::addRow("posix home") << true << u"/home/ann/src"_s << u"/home/ann"_s;
+        QTest::addRow("posix name prefix only") << true << u"/home/annex"_s << u"/"_s;
+        QTest::addRow("posix windows path") << true << u"C:\\temp"_s << u"/"_s;
+        QTest::addRow("posix colon in a name") << true << u"/home/ann/a:b"_s << u"/home/ann"_s;
+    }
+
+    void startPathsSelectTheDriveThatHoldsThem()
+    {
+        QFETCH(bool, posix);
+        QFETCH(QString, path);
+        QFETCH(QString, drive);
+        const QStringList drives =
+            posix ? QStringList{u"/"_s, u"/home/ann"_s, u"/media/ann/USB"_s} : QStringList{u"C:"_s, u"D:"_s};
+        const HostConventions host = posix ? HostConventions::posix() : HostConventions::windows();
+        QCOMPARE(host.driveHolding(path, drives), drive);
+    }
+
+    void drivesShowAsDriveListsShowThem()
+    {
+        QCOMPARE((Platform::Drive{u"C:"_s, u"System"_s}.listText()), u"c: [System]"_s);
+        QCOMPARE((Platform::Drive{u"D:"_s, QString()}.listText()), u"d:"_s);
+        QCOMPARE((Platform::Drive{u"/media/ann/USB"_s, u"USB"_s}.listText()), u"/media/ann/USB [USB]"_s);
+    }
+
+    void theHostOffersItsRootAndHome()
+    {
+        const QtPlatform platform;
+        QStringList names;
+        for (const Platform::Drive& drive : platform.drives()) {
+            names.append(drive.name);
+            QVERIFY2(!drive.name.startsWith(u"/proc"_s) && !drive.name.startsWith(u"/sys"_s), qPrintable(drive.name));
+        }
+        QVERIFY(names.contains(u"/"_s) && names.contains(QDir::homePath()));
+        QVERIFY(platform.driveReady(u"/"_s));
+        QVERIFY(!platform.driveReady(u"/no/such/volume"_s));
     }
 
     void onlyFilesExist()

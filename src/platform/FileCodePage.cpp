@@ -1,0 +1,141 @@
+#include "platform/FileCodePage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t None = 0xFFFFFFFF;
+
+#ifdef _WIN32
+
+// The ANSI code page without best-fit mappings: "ā" is not quietly written as "a".
+QByteArray toAnsi(QStringView text, bool* lossy)
+{
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = int(text.size());
+    BOOL usedDefault = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
+    QByteArray bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data(), length, nullptr, &usedDefault);
+    *lossy = usedDefault || (size > 0 && length == 0);
+    return bytes;
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+    const int size = int(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.constData(), size, nullptr, 0);
+    QString text(length, Qt::Uninitialized);
+    MultiByteToWideChar(CP_ACP, 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(text.data()), length);
+    return text;
+}
+
+#endif
+
+// No code page holds half of a surrogate pair, though some encoders pass one quietly.
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
+{
+    if (hasLoneSurrogate(text)) {
+        *lossy = true;
+        return {};
+    }
+#ifdef _WIN32
+    if (codePage.isEmpty())
+        return toAnsi(text, lossy);
+#endif
+    QStringEncoder encoder(codePage.toLatin1().constData());
+    QByteArray bytes = encoder(text);
+    *lossy = encoder.hasError() || !encoder.isValid();
+    return bytes;
+}
+
+QString decodeWith(const QString& codePage, const QByteArray& bytes)
+{
+#ifdef _WIN32
+    if (codePage.isEmpty())
+        return fromAnsi(bytes);
+#endif
+    QStringDecoder decoder(codePage.toLatin1().constData());
+    return decoder(bytes);
+}
+
+// Only on the error path: the first character that does not encode on its own.
+char32_t firstUnencodable(const QString& codePage, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        bool lossy = false;
+        encodeWith(codePage, QStringView(text).sliced(i, length), &lossy);
+        if (lossy)
+            return pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
+        i += length;
+    }
+    return None;
+}
+
+} // namespace
+
+FileCodePage::FileCodePage(const QString& writeName, const QString& legacyName)
+    : m_writeName(writeName), m_legacyName(legacyName)
+{
+}
+
+FileCodePage FileCodePage::host()
+{
+#ifdef _WIN32
+    return {QString(), QString()};
+#else
+    return {u"UTF-8"_s, u"windows-1252"_s};
+#endif
+}
+
+FileCodePage FileCodePage::named(const QString& name)
+{
+    return {name, name};
+}
+
+QString FileCodePage::name() const
+{
+#ifdef _WIN32
+    if (m_writeName.isEmpty())
+        return u"windows-%1"_s.arg(GetACP());
+#endif
+    return m_writeName;
+}
+
+FileCodePage::Encoded FileCodePage::encode(const QString& text) const
+{
+    bool lossy = false;
+    Encoded encoded{encodeWith(m_writeName, text, &lossy), std::nullopt};
+    if (lossy) {
+        const char32_t character = firstUnencodable(m_writeName, text);
+        encoded.unencodable = character == None ? char32_t(QChar::ReplacementCharacter) : character;
+    }
+    return encoded;
+}
+
+QString FileCodePage::decode(const QByteArray& bytes) const
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? decodeWith(m_legacyName, bytes) : text;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// How batch files and logs are turned into text and back. Files are written in the
+// host's code page: the Windows ANSI code page, and UTF-8 on hosts whose own encoding
+// is UTF-8. Reading takes UTF-8 whenever the bytes are valid UTF-8 (ASCII included)
+// and the legacy code page otherwise, so a file written on either host reads back on
+// the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
+// of Western European Windows.
+class FileCodePage
+{
+public:
+    static FileCodePage host();
+    // One code page for writing and for reading what is not UTF-8 ("windows-1252").
+    static FileCodePage named(const QString& name);
+
+    struct Encoded
+    {
+        QByteArray bytes;
+        std::optional<char32_t> unencodable; // the first character the code page lacks
+    };
+
+    // The code page files are written in, as a user knows it ("windows-1252").
+    QString name() const;
+    Encoded encode(const QString& text) const;
+    QString decode(const QByteArray& bytes) const;
+
+private:
+    FileCodePage(const QString& writeName, const QString& legacyName);
+
+    QString m_writeName;  // empty: the Windows ANSI code page
+    QString m_legacyName; // likewise
+};
