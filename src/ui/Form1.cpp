@@ -92,10 +92,11 @@ int selectedRow(const QListWidget* list)
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-template <typename Window> void showWindow(QPointer<Window>& window, QWidget* owner)
+// Creates the window when it is not open (its set-up runs then), and shows it.
+template <typename Window, typename Create> void showWindow(QPointer<Window>& window, Create create)
 {
     if (!window)
-        window = new Window(owner);
+        window = create();
     window->show();
     window->raise();
     window->activateWindow();
@@ -172,7 +173,7 @@ void Form1::createMenus()
     help->setObjectName(u"Help"_s);
     Documentation = help->addAction(u"&Documentation"_s, this, &Form1::DocumentationClick);
     Documentation->setShortcut(QKeySequence::HelpContents);
-    About = help->addAction(u"&About"_s, this, [this] { showWindow(m_about, this); });
+    About = help->addAction(u"&About"_s, this, [this] { showWindow(m_about, [this] { return new frmAbout(this); }); });
 
     for (QAction* action :
          {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})
@@ -632,7 +633,7 @@ void Form1::btnViewOutputClick()
 void Form1::btnViewLogfileClick()
 {
     if (m_platform.fileExists(LogFilePath(txtOutputFolder->text(), txtProjectName->text())))
-        showWindow(m_logViewer, this);
+        showWindow(m_logViewer, [this] { return new frmViewLog(this); });
     else
         m_platform.showMessage(this, {u"The Logfile could not be found"_s, u"Parchwise Configurator"_s});
 }
@@ -645,13 +646,13 @@ void Form1::DocumentationClick()
 void Form1::openChooser(const QString& mode)
 {
     ChooserMode = mode;
-    showWindow(m_fileManager, this);
+    showWindow(m_fileManager, [this] { return new frmFileManager(this); });
 }
 
 void Form1::openDatabaseDialog(const QString& mode)
 {
     DatabaseDialogMode = mode;
-    showWindow(m_databaseDialog, this);
+    showWindow(m_databaseDialog, [this] { return new FormAddDatabase(this); });
 }
 
 void Form1::closeEvent(QCloseEvent* event)
