@@ -10,7 +10,7 @@ FileContent ReadWholeFile(const QString& path)
 {
     // Opening a folder succeeds on some systems; reading it never gives a text.
     if (QFileInfo(path).isDir())
-        return {std::nullopt, u"It is a folder, not a file."_s};
+        return {std::nullopt, u"It is a folder, not a file"_s};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, file.errorString()};
@@ -18,6 +18,12 @@ FileContent ReadWholeFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
     return {std::move(bytes), QString()};
+}
+
+QString SentenceOf(const QString& reason)
+{
+    const QString trimmed = reason.trimmed();
+    return trimmed.endsWith(u'.') ? trimmed : trimmed + u'.';
 }
 
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)

@@ -14,6 +14,10 @@ struct FileContent
 
 FileContent ReadWholeFile(const QString& path);
 
+// A reason as the end of a sentence: "No such file or directory" gives
+// "No such file or directory.".
+QString SentenceOf(const QString& reason);
+
 // Replaces the file atomically: a failed write leaves the old file as it was and no
 // half-written one. Returns the system's reason when the file could not be written.
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes);

@@ -135,6 +135,11 @@ FileCodePage::Encoded FileCodePage::encode(const QString& text) const
 
 QString FileCodePage::decode(const QByteArray& bytes) const
 {
+    // Notepad's "Unicode" files announce themselves with a byte-order mark.
+    if (const auto marked = QStringConverter::encodingForData(bytes); marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        return decoder(bytes);
+    }
     QStringDecoder utf8(QStringConverter::Utf8);
     QString text = utf8(bytes);
     return utf8.hasError() ? decodeWith(m_legacyName, bytes) : text;

@@ -10,7 +10,8 @@
 // is UTF-8. Reading takes UTF-8 whenever the bytes are valid UTF-8 (ASCII included)
 // and the legacy code page otherwise, so a file written on either host reads back on
 // the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
-// of Western European Windows.
+// of Western European Windows. UTF-16 and UTF-32 files are read when a byte-order mark
+// says so.
 class FileCodePage
 {
 public:

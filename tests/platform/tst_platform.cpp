@@ -141,9 +141,8 @@ private Q_SLOTS:
 
     void aByteOrderMarkIsNoText()
     {
-        QCOMPARE(FileCodePage::host().decode("\xef\xbb\xbf"
-                                             "abc"),
-                 u"abc"_s);
+        QCOMPARE(FileCodePage::host().decode(QByteArray("\xef\xbb\xbf" "abc")), u"abc"_s);
+        QCOMPARE(FileCodePage::host().decode(QByteArray("\xff\xfe" "a\0\xdc\0", 6)), u"a\u00dc"_s);
     }
 
     void startPathsSelectTheDriveThatHoldsThem_data()

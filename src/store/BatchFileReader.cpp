@@ -1,0 +1,177 @@
+#include "store/BatchFileReader.h"
+
+#include "core/Pattern.h"
+#include "platform/Platform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// The value of a quoted option (`-o="value"`), without its leading blanks. Absent when
+// the line does not carry the option with a non-empty value. The tail ".+" asks for at
+// least one character after the closing quote, as every composed line has.
+std::optional<QString> quotedValue(const QString& line, const QString& option, const QString& tail = u".+"_s)
+{
+    const QString pattern = u".+-"_s + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + tail;
+    const QString value = RegexReplace(line, u"$1"_s, pattern, true, true);
+    // A match leaves only the value, which cannot hold a double quote; no match leaves the line.
+    if (value.contains(u'"') || !line.contains(u'"'))
+        return std::nullopt;
+    return value;
+}
+
+// The digit of a switch (`-v=1`); absent when the line does not carry the switch.
+std::optional<QChar> switchDigit(const QString& line, const QString& option)
+{
+    const QString pattern = u".+-"_s + option + uR"(\s*=\s*([\d]).*)"_s;
+    const QString value = RegexReplace(line, u"$1"_s, pattern, true, true);
+    if (value.size() != 1 || value == line)
+        return std::nullopt;
+    return value.front();
+}
+
+// "1" turns a switch on and "0" off; any other digit, or no switch, gives its fallback.
+int switchValue(const QString& line, const QString& option, int fallback)
+{
+    const std::optional<QChar> digit = switchDigit(line, option);
+    if (digit == u'1')
+        return 1;
+    if (digit == u'0')
+        return 0;
+    return fallback;
+}
+
+QStringList inputFiles(const QString& line, const QString& appFolder, const HostConventions& host)
+{
+    QStringList rows;
+    if (const std::optional<QString> value = quotedValue(line, u"i"_s)) {
+        for (const QString& path : value->split(u'|'))
+            rows.append(host.isAbsolutePath(path) ? path : host.join(appFolder, path));
+    }
+    return rows;
+}
+
+QStringList listValue(const QString& line, const QString& option)
+{
+    const std::optional<QString> value = quotedValue(line, option, u".*"_s);
+    return value ? value->split(u'|') : QStringList();
+}
+
+// A database the line gives no type for is taken for what its connection string names.
+QString guessedTypeText(const QString& connection)
+{
+    const QString provider = connection.toUpper();
+    const bool access = provider.contains(u"MICROSOFT.JET"_s) || provider.contains(u"MICROSOFT.ACE"_s);
+    return access ? u"Microsoft Access"_s : u"SQL Server"_s;
+}
+
+// Names, types and connection strings member for member. One connection string serves
+// every name; a missing type is guessed from the connection; members without a name
+// are dropped, since nothing could show or compose them.
+DatabaseTable databases(const QString& line)
+{
+    DatabaseTable table;
+    if (!RegexTest(line, uR"(db\s*=)"_s, true, true) && !RegexTest(line, uR"(dsn\s*=)"_s, true, true))
+        return table;
+    const QStringList names = listValue(line, u"db"_s).mid(0, DatabaseTable::MaxEntries);
+    const QStringList types = listValue(line, u"databasetypes"_s);
+    const QStringList connections = listValue(line, u"dsn"_s);
+    const bool oneConnection = connections.size() == 1;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const auto key = DatabaseTable::Key(k);
+        const QString connection = oneConnection ? connections.front() : connections.value(k);
+        table.DatabaseNames.insert(key, names.at(k));
+        const QString type = types.value(k);
+        table.DatabaseTypes.insert(key, type.isEmpty() ? guessedTypeText(connection) : type);
+        if (k < connections.size())
+            table.DatabaseConnections.insert(key, connections.at(k));
+    }
+    return table;
+}
+
+void readSwitches(TaskSettings& settings, const QString& line)
+{
+    settings.CheckGuessStoredProcedureCalls = switchValue(line, u"gsp"_s, 1);
+    settings.chkVerboseMode = switchValue(line, u"v"_s, 1);
+    settings.chkColorCoding = switchValue(line, u"cs"_s, 1);
+    settings.chkLineNumbering = switchValue(line, u"l"_s, 1);
+    settings.setOptColorCodeEntities(switchValue(line, u"c"_s, 1) == 1);
+    settings.setOptHyperlinkEntities(switchValue(line, u"h"_s, 1) == 1);
+    settings.chkHTMLHelpOutput = switchValue(line, u"hh"_s, 0);
+    settings.chkTextOutput = switchValue(line, u"txt"_s, 0);
+    settings.CheckExtras = switchValue(line, u"e"_s, 1);
+    // A saved task brings its descriptions switch back; a line without it keeps the current one.
+    if (const std::optional<QChar> digit = switchDigit(line, u"displaydescriptions"_s))
+        settings.chkDisplayDescriptions = *digit == u'0' ? 0 : 1;
+}
+
+// Selects the row whose file the line names; the none row stays selected otherwise.
+void selectStyleSheet(StyleSheetList& list, const QString& line)
+{
+    const std::optional<QString> value = quotedValue(line, u"css"_s);
+    if (!value)
+        return;
+    const QString file = value->toLower();
+    if (!file.endsWith(u".css"_s) || file == u".css"_s)
+        return;
+    for (int row = 1; row < list.rows.size(); ++row) {
+        if ((list.rows.at(row) + u".css"_s).toLower() == file)
+            list.selected = row;
+    }
+}
+
+void tellUser(Platform& platform, QWidget* owner, const QString& text)
+{
+    platform.showMessage(owner, {text, u"Parchwise"_s});
+}
+
+} // namespace
+
+std::optional<QString> EngineLineOf(const QString& fileText)
+{
+    const qsizetype found = fileText.lastIndexOf(u"Parchwise"_s, -1, Qt::CaseInsensitive);
+    if (found < 0)
+        return std::nullopt;
+    qsizetype start = found;
+    while (start > 0 && !isLineEnd(fileText.at(start - 1)))
+        --start;
+    qsizetype end = found;
+    while (end < fileText.size() && !isLineEnd(fileText.at(end)))
+        ++end;
+    return fileText.mid(start, end - start);
+}
+
+void ReadCommandLine(TaskSettings& settings, const QString& line, const QString& appFolder, const HostConventions& host)
+{
+    settings.databases = databases(line);
+    FillStyleSheetList(settings.ComboCSS, appFolder);
+    settings.ListInputFolders = inputFiles(line, appFolder, host);
+    settings.txtOutputFolder = quotedValue(line, u"o"_s).value_or(QString());
+    settings.txtHHCLocation = quotedValue(line, u"htmlhelpprog"_s).value_or(QString());
+    settings.txtProjectName = quotedValue(line, u"project"_s).value_or(QString());
+    readSwitches(settings, line);
+    selectStyleSheet(settings.ComboCSS, line);
+}
+
+bool LoadBatchFile(Platform& platform, QWidget* owner, TaskSettings& settings, const QString& path,
+                   const QString& appFolder)
+{
+    const FileContent content = platform.readFile(path);
+    if (!content.bytes) {
+        tellUser(platform, owner, u"The batch file %1 could not be read: %2"_s.arg(path, SentenceOf(content.error)));
+        return false;
+    }
+    const std::optional<QString> line = EngineLineOf(platform.codePage().decode(*content.bytes));
+    if (!line) {
+        tellUser(platform, owner,
+                 u"The batch file %1 holds no command line for Parchwise.exe, so nothing was loaded."_s.arg(path));
+        return false;
+    }
+    ReadCommandLine(settings, *line, appFolder, platform.conventions());
+    return true;
+}

@@ -1,0 +1,69 @@
+#include "store/BatchFileWriter.h"
+
+#include "platform/Platform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool hasBatchExtension(const QString& name)
+{
+    return name.right(4).toLower() == u".bat"_s;
+}
+
+bool mayReplace(Platform& platform, QWidget* owner, const QString& path)
+{
+    if (!platform.fileExists(path))
+        return true;
+    const Platform::Message question{u"Overwrite existing file?"_s, u"Parchwise"_s, Platform::Icon::None,
+                                     Platform::Buttons::OkCancel};
+    return platform.showMessage(owner, question) == Platform::Answer::Ok;
+}
+
+QString unencodableMessage(char32_t character, const QString& codePage)
+{
+    const QString shown = QString::fromUcs4(&character, 1);
+    const QString code = QString::number(uint(character), 16).toUpper().rightJustified(4, u'0');
+    return u"The command line holds the character \"%1\" (U+%2), which the code page %3 of batch files cannot "
+           u"hold, so nothing was saved."_s.arg(shown, code, codePage);
+}
+
+// The line and its CR LF in the file's code page; an error box when a character does not fit.
+std::optional<QByteArray> fileBytes(Platform& platform, QWidget* owner, const QString& line)
+{
+    const FileCodePage::Encoded encoded = platform.codePage().encode(line + u"\r\n"_s);
+    if (encoded.unencodable) {
+        platform.showMessage(owner,
+                             {unencodableMessage(*encoded.unencodable, platform.codePage().name()), u"Parchwise"_s});
+        return std::nullopt;
+    }
+    return encoded.bytes;
+}
+
+bool written(Platform& platform, QWidget* owner, const QString& path, const QByteArray& bytes)
+{
+    const std::optional<QString> error = platform.replaceFile(path, bytes);
+    if (error) {
+        platform.showMessage(
+            owner, {u"The batch file %1 could not be saved: %2"_s.arg(path, SentenceOf(*error)), u"Parchwise"_s});
+    }
+    return !error;
+}
+
+} // namespace
+
+SaveOutcome SaveBatchFile(Platform& platform, QWidget* owner, const QString& folder, const QString& name,
+                          const QString& line)
+{
+    if (!hasBatchExtension(name)) {
+        platform.showMessage(owner, {u"Filename must have a .bat file extension"_s, u"Parchwise"_s});
+        return {};
+    }
+    const QString path = platform.conventions().join(folder, name);
+    if (!mayReplace(platform, owner, path))
+        return {};
+    const std::optional<QByteArray> bytes = fileBytes(platform, owner, line);
+    if (!bytes || !written(platform, owner, path, *bytes))
+        return {};
+    return {true, u"Configuration file saved as "_s + path};
+}

@@ -1,0 +1,467 @@
+#include "core/CommandLine.h"
+#include "platform/FakePlatform.h"
+#include "store/BatchFileReader.h"
+#include "store/BatchFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class BatchFileTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_appFolder;               // holds blue.css and print.css
+    std::unique_ptr<QTemporaryDir> m_folder; // a fresh one for each test
+    QString m_files;
+    FakePlatform m_platform;
+
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    TaskSettings loaded(const QString& line, const HostConventions& host) const;
+    static QString describe(const TaskSettings& settings, const QString& field);
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void theEngineLineIsTheLastLineNamingIt_data();
+    void theEngineLineIsTheLastLineNamingIt();
+    void optionsAreReadFromTheLine_data();
+    void optionsAreReadFromTheLine();
+    void descriptionsComeBackOnlyWhenTheLineCarriesThem();
+    void composedTasksComeBackFromTheirLine_data();
+    void composedTasksComeBackFromTheirLine();
+
+    void theWriterWritesTheLineAndCrLf();
+    void namesMustEndInBat_data();
+    void namesMustEndInBat();
+    void replacingAFileIsAskedFirst();
+    void aFailedWriteIsReportedAndKeepsTheOldFile();
+    void aCharacterTheCodePageLacksSavesNothing();
+
+    void saveAndLoadGiveTheTaskBack_data();
+    void saveAndLoadGiveTheTaskBack();
+    void badFilesChangeNothing_data();
+    void badFilesChangeNothing();
+    void aFileInAnotherEncodingLoads();
+    void aHugeFileLoads();
+};
+
+namespace {
+
+const HostConventions Windows = HostConventions::windows();
+const HostConventions Posix = HostConventions::posix();
+
+TaskSettings sampleTask(const QString& appFolder)
+{
+    TaskSettings settings;
+    ResetSettings(settings, appFolder, Windows);
+    settings.ListInputFolders = {u"C:\\src\\Shop.vbp"_s, u"C:\\src\\Admin.vbg"_s};
+    settings.txtOutputFolder = u"C:\\out\\Shop"_s;
+    settings.txtProjectName = u"Shop"_s;
+    AddDatabaseEntry(settings.databases, u"Orders"_s, u"Microsoft Access"_s,
+                     u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
+    AddDatabaseEntry(settings.databases, u"Stock"_s, u"SQL Server"_s, u"Provider=SQLOLEDB;Initial Catalog=Stock"_s);
+    settings.CheckGuessStoredProcedureCalls = 1;
+    settings.ComboCSS.selected = 1;
+    return settings;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString BatchFileTest::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = QDir(m_files).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+TaskSettings BatchFileTest::loaded(const QString& line, const HostConventions& host) const
+{
+    TaskSettings settings;
+    ResetSettings(settings, m_appFolder.path(), host);
+    ReadCommandLine(settings, line, m_appFolder.path(), host);
+    return settings;
+}
+
+// One field of the settings as text, so a table can name what it expects.
+QString BatchFileTest::describe(const TaskSettings& s, const QString& field)
+{
+    const auto bit = [](bool on) { return on ? u"1"_s : u"0"_s; };
+    if (field == u"i")
+        return s.ListInputFolders.join(u" ; "_s);
+    if (field == u"o")
+        return s.txtOutputFolder;
+    if (field == u"project")
+        return s.txtProjectName;
+    if (field == u"hhc")
+        return s.txtHHCLocation;
+    if (field == u"css")
+        return s.ComboCSS.selectedText();
+    if (field == u"switches")
+        return bit(s.CheckGuessStoredProcedureCalls) + bit(s.chkVerboseMode) + bit(s.chkColorCoding) +
+               bit(s.chkLineNumbering) + bit(s.optColorCodeEntities) + bit(s.optHyperlinkEntities) +
+               bit(s.chkHTMLHelpOutput) + bit(s.chkTextOutput) + bit(s.CheckExtras);
+    if (field == u"db") {
+        QStringList entries;
+        for (int key = 0; key < s.databases.count(); ++key) {
+            const auto k = DatabaseTable::Key(key);
+            entries.append(s.databases.name(k) + u'/' + s.databases.typeText(k) + u'/' + s.databases.connection(k));
+        }
+        return entries.join(u" ; "_s);
+    }
+    if (field == u"keys")
+        return u"%1 %2 %3"_s.arg(s.databases.DatabaseNames.size())
+            .arg(s.databases.DatabaseTypes.size())
+            .arg(s.databases.DatabaseConnections.size());
+    qFatal("no field %s", qPrintable(field));
+}
+
+void BatchFileTest::initTestCase()
+{
+    for (const QString& name : {u"Blue.CSS"_s, u"print.css"_s})
+        QFile(m_appFolder.filePath(name)).open(QIODevice::WriteOnly);
+}
+
+void BatchFileTest::init()
+{
+    m_platform = FakePlatform();
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_files = m_folder->path();
+}
+
+void BatchFileTest::theEngineLineIsTheLastLineNamingIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addRow("one line and CR LF") << u"\"C:\\P\\Parchwise.exe\" --o=\"x\" \r\n"_s
+                                        << u"\"C:\\P\\Parchwise.exe\" --o=\"x\" "_s;
+    QTest::addRow("two engine lines") << u"Parchwise --o=\"first\" --v=0 \r\nParchwise --o=\"second\" \r\n"_s
+                                      << u"Parchwise --o=\"second\" "_s;
+    QTest::addRow("other lines around") << u"@echo off\r\nrem PARCHWISE task\r\ncd C:\\\r\npause"_s
+                                        << u"rem PARCHWISE task"_s;
+    QTest::addRow("lone CR") << u"a\rParchwise b\rc"_s << u"Parchwise b"_s;
+    QTest::addRow("lone LF") << u"a\nParchwise b\nc"_s << u"Parchwise b"_s;
+    QTest::addRow("no line end") << u"Parchwise"_s << u"Parchwise"_s;
+}
+
+void BatchFileTest::theEngineLineIsTheLastLineNamingIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(EngineLineOf(text), std::optional(line));
+    QCOMPARE(EngineLineOf(u"@echo off\r\npause\r\n"_s), std::nullopt);
+}
+
+void BatchFileTest::optionsAreReadFromTheLine_data()
+{
+    QTest::addColumn<bool>("posix");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("expected"); // field=value; %A stands for the program folder
+
+    const QString engine = u"\"C:\\Tools\\Doc\\Parchwise.exe\" "_s;
+    QTest::addRow("capitals") << false << engine + u"--O=\"C:\\out\" --PROJECT=\"Shop\" --GSP=0 --Hh=1 "_s
+                              << QStringList{u"o=C:\\out"_s, u"project=Shop"_s, u"switches=011101101"_s};
+    QTest::addRow("blanks inside the quotes")
+        << false << engine + u"--o=\"   \" --project=\"  Shop  \" --htmlhelpprog = \" hhc.exe\" "_s
+        << QStringList{u"o= "_s, u"project=Shop  "_s, u"hhc=hhc.exe"_s};
+    QTest::addRow("empty quotes are no value")
+        << false << engine + u"--o=\"\" --project=\"\" --i=\"\" "_s << QStringList{u"o="_s, u"project="_s, u"i="_s};
+    QTest::addRow("the last occurrence counts")
+        << false << engine + u"--o=\"first\" --o=\"second\" "_s << QStringList{u"o=second"_s};
+    QTest::addRow("relative, network and drive paths, empty pieces")
+        << false << engine + u"--i=\"Src\\Demo.vbp|\\\\server\\share\\a.vbp|C:\\src\\b.vbg||D:x.vbp\" "_s
+        << QStringList{u"i=%A\\Src\\Demo.vbp ; %A\\\\\\server\\share\\a.vbp ; C:\\src\\b.vbg ; %A\\ ; D:x.vbp"_s};
+    QTest::addRow("posix paths") << true << u"\"/opt/pw/Parchwise.exe\" --i=\"src/Demo.vbp|/home/a.vbp|C:\\x.vbp\" "_s
+                                 << QStringList{u"i=%A/src/Demo.vbp ; /home/a.vbp ; C:\\x.vbp"_s};
+    QTest::addRow("one connection string for two names")
+        << false << engine + u"--db=\"A|B\" --databasetypes=\"Access|SQL\" --dsn=\"conn\" "_s
+        << QStringList{u"db=A/Access/conn ; B/SQL/"_s, u"keys=2 2 1"_s};
+    QTest::addRow("two names, two connection strings")
+        << false << engine + u"--db=\"A|B\" --databasetypes=\"Access|SQL\" --dsn=\"a|\" "_s
+        << QStringList{u"db=A/Access/a ; B/SQL/"_s, u"keys=2 2 2"_s};
+    QTest::addRow("a line without types guesses them")
+        << false << engine + u"--db=\"A|B\" --dsn=\"Provider=Microsoft.Jet.OLEDB.4.0|Provider=SQLOLEDB\" "_s
+        << QStringList{u"db=A/Microsoft Access/Provider=Microsoft.Jet.OLEDB.4.0 ; B/SQL Server/Provider=SQLOLEDB"_s};
+    QTest::addRow("fewer types than names")
+        << false << engine + u"--db=\"A|B\" --databasetypes=\"SQL\" --dsn=\"a|provider=microsoft.ace.oledb.12.0\" "_s
+        << QStringList{u"db=A/SQL/a ; B/Microsoft Access/provider=microsoft.ace.oledb.12.0"_s};
+    QTest::addRow("more types and connections than names")
+        << false << engine + u"--db=\"A\" --databasetypes=\"SQL|Access\" --dsn=\"a|b\" "_s
+        << QStringList{u"db=A/SQL/a"_s, u"keys=1 1 1"_s};
+    QTest::addRow("connections without names are no databases")
+        << false << engine + u"--DSN = \"a|b\" --databasetypes=\"SQL|SQL\" "_s << QStringList{u"db="_s};
+    QTest::addRow("types are kept as written")
+        << false << engine + u"--db=\"A\" --databasetypes=\"Oracle\" --dsn=\"a\" "_s << QStringList{u"db=A/Oracle/a"_s};
+    QTest::addRow("missing switches take their fallbacks") << false << engine << QStringList{u"switches=111101001"_s};
+    QTest::addRow("digit 2 and a written 10")
+        << false << engine + u"--gsp=2 --v=2 --cs=2 --l=2 --c=2 --h=2 --hh=2 --txt=10 --e=2 "_s
+        << QStringList{u"switches=111101011"_s};
+    QTest::addRow("both entity options on")
+        << false << engine + u"--c=1 --h=1 "_s << QStringList{u"switches=111101001"_s};
+    QTest::addRow("both entity options off")
+        << false << engine + u"--c=0 --h=0 --e=0 "_s << QStringList{u"switches=111100000"_s};
+    QTest::addRow("switches do not catch each other")
+        << false << engine + u"--hh=1 --cs=0 --css=\"x.css\" "_s << QStringList{u"switches=110101101"_s};
+    QTest::addRow("style sheet in other capitals")
+        << false << engine + u"--css=\"BLUE.css\" "_s << QStringList{u"css=blue"_s};
+    QTest::addRow("style sheet no longer there")
+        << false << engine + u"--css=\"gone.css\" "_s << QStringList{u"css="_s + NoStyleSheetRow};
+    QTest::addRow("style sheet with a folder")
+        << false << engine + u"--css=\"sub\\print.css\" "_s << QStringList{u"css="_s + NoStyleSheetRow};
+    QTest::addRow("style sheet named .css")
+        << false << engine + u"--css=\".css\" "_s << QStringList{u"css="_s + NoStyleSheetRow};
+    QTest::addRow("a line without quotes has no values")
+        << false << u"Parchwise.exe --o=C:\\out --project=Shop --db=A --v=0 "_s
+        << QStringList{u"o="_s, u"project="_s, u"i="_s, u"db="_s, u"switches=101101001"_s};
+}
+
+void BatchFileTest::optionsAreReadFromTheLine()
+{
+    QFETCH(bool, posix);
+    QFETCH(QString, line);
+    QFETCH(QStringList, expected);
+    const TaskSettings settings = loaded(line, posix ? Posix : Windows);
+    for (const QString& expectation : expected) {
+        const qsizetype equals = expectation.indexOf(u'=');
+        const QString field = expectation.left(equals);
+        const QString value = expectation.mid(equals + 1).replace(u"%A"_s, m_appFolder.path());
+        QCOMPARE(describe(settings, field), value);
+    }
+}
+
+void BatchFileTest::descriptionsComeBackOnlyWhenTheLineCarriesThem()
+{
+    const QString engine = u"\"C:\\Tools\\Doc\\Parchwise.exe\" "_s;
+    QCOMPARE(loaded(engine + u"--displaydescriptions=0 "_s, Windows).chkDisplayDescriptions, 0);
+    TaskSettings settings;
+    settings.chkDisplayDescriptions = 0;
+    ReadCommandLine(settings, engine, m_appFolder.path(), Windows);
+    QCOMPARE(settings.chkDisplayDescriptions, 0);
+    ReadCommandLine(settings, engine + u"--displaydescriptions=1 "_s, m_appFolder.path(), Windows);
+    QCOMPARE(settings.chkDisplayDescriptions, 1);
+}
+
+void BatchFileTest::composedTasksComeBackFromTheirLine_data()
+{
+    QTest::addColumn<bool>("posix");
+    QTest::addRow("windows") << false;
+    QTest::addRow("posix") << true;
+}
+
+// The composer's line read back gives the task again, with the type words the line carries.
+void BatchFileTest::composedTasksComeBackFromTheirLine()
+{
+    QFETCH(bool, posix);
+    const HostConventions& host = posix ? Posix : Windows;
+    TaskSettings task = sampleTask(m_appFolder.path());
+    task.chkDisplayDescriptions = 0;
+    task.setOptColorCodeEntities(true);
+    const QString line = RefreshCommandLine(task, m_appFolder.path(), host).line;
+    const TaskSettings back = loaded(line, host);
+    QCOMPARE(RefreshCommandLine(back, m_appFolder.path(), host).line, line);
+    QCOMPARE(describe(back, u"db"_s),
+             u"Orders/Access/Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb ; "
+             u"Stock/SQL/Provider=SQLOLEDB;Initial Catalog=Stock"_s);
+    QCOMPARE(back.CheckExtras, 1);
+    QCOMPARE(back.chkDisplayDescriptions, 0);
+}
+
+void BatchFileTest::theWriterWritesTheLineAndCrLf()
+{
+    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"Übersicht\" "_s;
+    const SaveOutcome outcome = SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line);
+    QVERIFY(outcome.closeChooser);
+    const QString path = m_platform.host.join(m_files, u"task.bat"_s);
+    QCOMPARE(outcome.statusMessage, std::optional(u"Configuration file saved as "_s + path));
+    QCOMPARE(contentOf(path), line.toUtf8() + "\r\n");
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+void BatchFileTest::namesMustEndInBat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("capitals") << u"RUN.BAT"_s << true;
+    QTest::addRow("mixed") << u"Run.Bat"_s << true;
+    QTest::addRow("extension alone") << u".bat"_s << true;
+    QTest::addRow("blank after") << u"run.bat "_s << false;
+    QTest::addRow("other extension") << u"run.cmd"_s << false;
+    QTest::addRow("no extension") << u"run"_s << false;
+    QTest::addRow("empty") << QString() << false;
+}
+
+void BatchFileTest::namesMustEndInBat()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    const SaveOutcome outcome = SaveBatchFile(m_platform, nullptr, m_files, name, u"x"_s);
+    QCOMPARE(outcome.closeChooser, accepted);
+    QCOMPARE(QFileInfo(QDir(m_files).filePath(name)).isFile(), accepted);
+    if (!accepted) {
+        QCOMPARE(m_platform.messages.size(), 1);
+        const Platform::Message refusal{u"Filename must have a .bat file extension"_s, u"Parchwise"_s};
+        QCOMPARE(m_platform.messages.first().message, refusal);
+    }
+}
+
+void BatchFileTest::replacingAFileIsAskedFirst()
+{
+    const QString path = writeFile(u"task.bat"_s, "a much longer line that was there before\r\nand more\r\n");
+    m_platform.answers = {Platform::Answer::Cancel, Platform::Answer::Ok};
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, u"new"_s).closeChooser);
+    QCOMPARE(contentOf(path), QByteArray("a much longer line that was there before\r\nand more\r\n"));
+    QVERIFY(SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, u"new"_s).closeChooser);
+    QCOMPARE(contentOf(path), QByteArray("new\r\n"));
+    const Platform::Message question{u"Overwrite existing file?"_s, u"Parchwise"_s, Platform::Icon::None,
+                                     Platform::Buttons::OkCancel};
+    QCOMPARE(m_platform.messages.size(), 2);
+    QCOMPARE(m_platform.messages.last().message, question);
+}
+
+void BatchFileTest::aFailedWriteIsReportedAndKeepsTheOldFile()
+{
+    const QString path = writeFile(u"task.bat"_s, "old\r\n");
+    m_platform.writeError = u"The disk is full"_s;
+    const SaveOutcome outcome = SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, u"new"_s);
+    QVERIFY(!outcome.closeChooser && !outcome.statusMessage);
+    QCOMPARE(contentOf(path), QByteArray("old\r\n"));
+    QCOMPARE(m_platform.messages.last().message.text,
+             u"The batch file %1 could not be saved: The disk is full."_s.arg(path));
+
+    m_platform.writeError.reset();
+    const QString nowhere = QDir(m_files).filePath(u"no/such/folder"_s);
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, nowhere, u"task.bat"_s, u"new"_s).closeChooser);
+    QVERIFY(m_platform.messages.last().message.text.startsWith(
+        u"The batch file %1/task.bat could not be saved: "_s.arg(nowhere)));
+    QCOMPARE(m_platform.messages.last().message.caption, u"Parchwise"_s);
+}
+
+void BatchFileTest::aCharacterTheCodePageLacksSavesNothing()
+{
+    m_platform.fileCodePage = FileCodePage::named(u"windows-1252"_s);
+    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"Caf\u00e9 \u0101\" "_s;
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line).closeChooser);
+    QVERIFY(!QFile::exists(QDir(m_files).filePath(u"task.bat"_s)));
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text,
+             u"The command line holds the character \"\u0101\" (U+0101), which the code page windows-1252 of batch "
+             u"files cannot hold, so nothing was saved."_s);
+}
+
+void BatchFileTest::saveAndLoadGiveTheTaskBack_data()
+{
+    QTest::addColumn<QString>("savedIn");
+    QTest::addColumn<QString>("loadedIn");
+    QTest::addRow("this host") << QString() << QString();
+    QTest::addRow("saved on windows, loaded here") << u"windows-1252"_s << QString();
+    QTest::addRow("saved here, loaded on windows") << QString() << u"windows-1252"_s;
+}
+
+// Save and load on each host's code page give back every setting, non-ASCII text included.
+void BatchFileTest::saveAndLoadGiveTheTaskBack()
+{
+    QFETCH(QString, savedIn);
+    QFETCH(QString, loadedIn);
+    const auto codePage = [](const QString& name) {
+        return name.isEmpty() ? FileCodePage::host() : FileCodePage::named(name);
+    };
+    TaskSettings task = sampleTask(m_appFolder.path());
+    task.txtProjectName = u"Übersicht"_s;
+    task.ListInputFolders.append(u"C:\\Projets\\Résumé.vbp"_s);
+    const QString line = RefreshCommandLine(task, m_appFolder.path(), m_platform.host).line;
+    m_platform.fileCodePage = codePage(savedIn);
+    QVERIFY(SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line).closeChooser);
+
+    m_platform.fileCodePage = codePage(loadedIn);
+    TaskSettings back;
+    ResetSettings(back, m_appFolder.path(), m_platform.host);
+    QVERIFY(LoadBatchFile(m_platform, nullptr, back, m_platform.host.join(m_files, u"task.bat"_s), m_appFolder.path()));
+    for (const QString& field : {u"i"_s, u"o"_s, u"project"_s, u"hhc"_s, u"css"_s})
+        QCOMPARE(describe(back, field), describe(task, field));
+    QCOMPARE(describe(back, u"switches"_s), u"111101011"_s);
+    QCOMPARE(back.databases.typeText(0), u"Access"_s);
+    QCOMPARE(back.databases.typeText(1), u"SQL"_s);
+    QCOMPARE(RefreshCommandLine(back, m_appFolder.path(), m_platform.host).line, line);
+}
+
+void BatchFileTest::badFilesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // written to a file first, when not empty
+    QTest::addColumn<QString>("path");     // else this path is loaded
+    QTest::addColumn<QString>("message");
+    QByteArray binary(4096, '\0');
+    for (char& byte : binary)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    binary.replace("arch", "xxxx");
+    QTest::addRow("missing") << QByteArray() << u"gone.bat"_s << u"could not be read: "_s;
+    QTest::addRow("a folder") << QByteArray() << u"."_s << u"could not be read: It is a folder, not a file."_s;
+    QTest::addRow("empty") << QByteArray("\0", 0) << u"empty.bat"_s << u"holds no command line for Parchwise.exe"_s;
+    QTest::addRow("binary") << binary << u"binary.bat"_s << u"holds no command line for Parchwise.exe"_s;
+    QTest::addRow("UTF-16 without a mark") << QByteArray("P\0a\0r\0c\0h\0w\0i\0s\0e\0", 18) << u"utf16.bat"_s
+                                           << u"holds no command line for Parchwise.exe"_s;
+}
+
+void BatchFileTest::badFilesChangeNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    if (!bytes.isNull())
+        writeFile(path, bytes);
+    TaskSettings settings = sampleTask(m_appFolder.path());
+    const QString before = RefreshCommandLine(settings, m_appFolder.path(), Windows).line;
+    QVERIFY(!LoadBatchFile(m_platform, nullptr, settings, QDir(m_files).filePath(path), m_appFolder.path()));
+    QCOMPARE(RefreshCommandLine(settings, m_appFolder.path(), Windows).line, before);
+    QCOMPARE(settings.ComboCSS.selected, 1);
+    QCOMPARE(m_platform.messages.size(), 1);
+    QVERIFY2(m_platform.messages.first().message.text.contains(QDir(m_files).filePath(path)), "names the file");
+    QVERIFY2(m_platform.messages.first().message.text.contains(message),
+             qPrintable(m_platform.messages.first().message.text));
+    QCOMPARE(m_platform.messages.first().message.caption, u"Parchwise"_s);
+}
+
+void BatchFileTest::aFileInAnotherEncodingLoads()
+{
+    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"Übersicht\" "_s;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QString path = writeFile(u"unicode.bat"_s, utf16(line + u"\r\n"_s));
+    TaskSettings settings;
+    QVERIFY(LoadBatchFile(m_platform, nullptr, settings, path, m_appFolder.path()));
+    QCOMPARE(settings.txtProjectName, u"Übersicht"_s);
+}
+
+// A 50 MB file whose engine line is 10 MB long loads without trouble.
+void BatchFileTest::aHugeFileLoads()
+{
+    const QByteArray filler = QByteArray("rem ").append(QByteArray(1023, 'x')).append("\r\n").repeated(40 * 1024);
+    const QByteArray inputs = QByteArray("C:\\src\\Module.vbp|").repeated(10 * 1024 * 1024 / 18);
+    const QByteArray line =
+        "\"C:\\Tools\\Parchwise.exe\" --i=\"" + inputs + "C:\\last.vbp\" --o=\"C:\\out\" --v=0 \r\n";
+    const QString path = writeFile(u"huge.bat"_s, filler + line);
+    TaskSettings settings;
+    QVERIFY(LoadBatchFile(m_platform, nullptr, settings, path, m_appFolder.path()));
+    QCOMPARE(settings.ListInputFolders.size(), 10 * 1024 * 1024 / 18 + 1);
+    QCOMPARE(settings.ListInputFolders.last(), u"C:\\last.vbp"_s);
+    QCOMPARE(settings.txtOutputFolder, u"C:\\out"_s);
+    QCOMPARE(settings.chkVerboseMode, 0);
+}
+
+QTEST_GUILESS_MAIN(BatchFileTest)
+#include "tst_batchfile.moc"
