@@ -2,6 +2,8 @@
 
 #include "engine/LogFile.h"
 #include "platform/Platform.h"
+#include "store/BatchFileReader.h"
+#include "ui/CommandLineBox.h"
 #include "ui/FormAddDatabase.h"
 #include "ui/ProgramLook.h"
 #include "ui/Twips.h"
@@ -9,21 +11,28 @@
 #include "ui/frmFileManager.h"
 #include "ui/frmViewLog.h"
 
-#include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <type_traits>
@@ -64,15 +73,18 @@ Widget* placeLabelled(QWidget* container, const QString& name, QLabel* label, co
     return widget;
 }
 
-// A multi-line box on the inactive-border colour, as the command line and help boxes have.
-QPlainTextEdit* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
+// A multi-line box on the inactive-border grey, as the command line and help boxes
+// have, so they look apart from the boxes the user fills in.
+template <typename Box = QPlainTextEdit>
+Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
 {
-    auto* box = place<QPlainTextEdit>(frame, name, geometry);
+    auto* box = place<Box>(frame, name, geometry);
     box->setAccessibleName(frame->title());
     box->setTabChangesFocus(true);
-    box->setBackgroundRole(QPalette::Window);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+    box->setPalette(grey);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return box;
 }
 
@@ -102,10 +114,43 @@ template <typename Window, typename Create> void showWindow(QPointer<Window>& wi
     window->activateWindow();
 }
 
+// Window activation and menus (by mouse or by the Alt key) take the focus only for a
+// while: that is no LostFocus or GotFocus of the control that had it.
 bool isUserFocusChange(const QEvent* event)
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+}
+
+void clearSelection(QListWidget* list)
+{
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+}
+
+bool isInputFile(const QFileInfo& file)
+{
+    const QString suffix = file.suffix().toLower();
+    return file.isFile() && (suffix == u"vbp" || suffix == u"vbg");
+}
+
+QList<QFileInfo> droppedFiles(const QMimeData* data)
+{
+    QList<QFileInfo> files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files.append(QFileInfo(url.toLocalFile()));
+    }
+    return files;
+}
+
+std::optional<QFileInfo> droppedBatchFile(const QMimeData* data)
+{
+    for (const QFileInfo& file : droppedFiles(data)) {
+        if (file.suffix().toLower() == u"bat")
+            return file;
+    }
+    return std::nullopt;
 }
 
 void setOptionButton(QRadioButton* button, bool on)
@@ -124,8 +169,10 @@ void setOptionButton(QRadioButton* button, bool on)
 Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
     : QMainWindow(parent), m_platform(platform), m_appFolder(appFolder)
 {
+    ApplyProgramLook();
     setObjectName(u"Form1"_s);
     setFont(DialogFont());
+    setAcceptDrops(true);
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -145,6 +192,7 @@ Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
     connectControls();
     setFocusOrder();
     watchFocus();
+    watchDrops();
     startUp();
 }
 
@@ -159,14 +207,13 @@ void Form1::createMenus()
     Save = file->addAction(u"&Save"_s, this, [this] { openChooser(u"SaveFile"_s); });
     Quit = file->addAction(u"&Quit"_s, this, &QWidget::close);
 
+    // The View items are check marks, not a radio group: selectPageFromMenu moves the mark.
     QMenu* view = menuBar()->addMenu(u"&View"_s);
     view->setObjectName(u"View"_s);
-    auto* pages = new QActionGroup(this);
     const QStringList captions{u"&General"_s, u"&Formatting"_s, u"&Database"_s, u"&Miscellaneous"_s};
     for (int page = 0; page < 4; ++page) {
         m_viewItems[page] = view->addAction(captions[page], this, [this, page] { selectPageFromMenu(page); });
         m_viewItems[page]->setCheckable(true);
-        pages->addAction(m_viewItems[page]);
     }
 
     QMenu* help = menuBar()->addMenu(u"&Help"_s);
@@ -187,12 +234,15 @@ void Form1::createCommonControls(QWidget* client)
 
     TabStrip1 = place<QTabWidget>(client, u"TabStrip1"_s, TwipsRect(120, 120, 9015, 3495));
     TabStrip1->setAccessibleName(u"Pages"_s);
+    // A click on a tab takes the focus, so no control of the page going away hands it on.
+    TabStrip1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     for (const QString& tab : {u"General"_s, u"Formatting"_s, u"Databases"_s, u"Miscellaneous"_s})
         TabStrip1->addTab(new QWidget, tab);
 
     auto* frame8 = placeCaptioned<QGroupBox>(client, u"Frame8"_s, u"Resulting Command Line Options"_s,
                                              TwipsRect(120, 3720, 9015, 1695));
-    txtCommandLineOptions = placeTextArea(frame8, u"txtCommandLineOptions"_s, TwipsRect(120, 240, 8775, 1335));
+    txtCommandLineOptions =
+        placeTextArea<CommandLineBox>(frame8, u"txtCommandLineOptions"_s, TwipsRect(120, 240, 8775, 1335));
     txtCommandLineOptions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* frame9 = placeCaptioned<QGroupBox>(client, u"Frame9"_s, u"Help"_s, TwipsRect(120, 5520, 9015, 1095));
@@ -461,6 +511,20 @@ void Form1::watchFocus()
         it.key()->installEventFilter(this);
 }
 
+// Controls that take drops of their own; the window sees files dropped anywhere else.
+void Form1::watchDrops()
+{
+    ListInputFolders->viewport()->setAcceptDrops(true);
+    m_dropTargets = {txtProjectName,
+                     txtOutputFolder,
+                     txtHHCLocation,
+                     ListInputFolders->viewport(),
+                     txtCommandLineOptions->viewport(),
+                     txtStatus->viewport()};
+    for (QObject* target : std::as_const(m_dropTargets))
+        target->installEventFilter(this);
+}
+
 void Form1::startUp()
 {
     setWindowTitle(u"Parchwise"_s);
@@ -487,7 +551,7 @@ void Form1::refresh()
 
 void Form1::apply(const CommandLineResult& result)
 {
-    txtCommandLineOptions->setPlainText(result.line);
+    txtCommandLineOptions->setCommandLine(result.line);
     m_databaseRows = result.rows;
     {
         const QSignalBlocker quiet(ListDatabases);
@@ -502,8 +566,11 @@ void Form1::apply(const CommandLineResult& result)
     txtStatus->clear();
 }
 
+// The switches' Click handling runs as for a user's click, but the one recomposition
+// that follows stands for all of theirs.
 void Form1::showSettings()
 {
+    const QScopedValueRollback quiet(m_showingSettings, true);
     txtProjectName->setText(m_settings.txtProjectName);
     txtOutputFolder->setText(m_settings.txtOutputFolder);
     txtHHCLocation->setText(m_settings.txtHHCLocation);
@@ -524,6 +591,16 @@ void Form1::showEntityOptions()
 {
     setOptionButton(optColorCodeEntities, m_settings.optColorCodeEntities);
     setOptionButton(optHyperlinkEntities, m_settings.optHyperlinkEntities);
+    keepOneFocusStopOnEntityOptions();
+}
+
+// The two option buttons are one stop in the focus order, on the selected one (on the
+// first when neither is).
+void Form1::keepOneFocusStopOnEntityOptions()
+{
+    const bool onHyperlink = optHyperlinkEntities->isChecked();
+    optColorCodeEntities->setFocusPolicy(onHyperlink ? Qt::ClickFocus : Qt::StrongFocus);
+    optHyperlinkEntities->setFocusPolicy(onHyperlink ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void Form1::showStyleSheets()
@@ -546,8 +623,22 @@ void Form1::setStatus(const QString& text)
     txtStatus->setPlainText(text);
 }
 
+QString Form1::commandLine() const
+{
+    return txtCommandLineOptions->commandLine();
+}
+
 void Form1::switchPage(int tabIndex)
 {
+    // A control that is about to be hidden gives the focus to the tab strip, not to
+    // whatever control of the new page Qt would pick.
+    const QWidget* focused = QApplication::focusWidget();
+    for (int page = 0; page < int(m_pages.size()); ++page) {
+        for (const QWidget* frame : std::as_const(m_pages[page])) {
+            if (page != tabIndex && focused && (focused == frame || frame->isAncestorOf(focused)))
+                TabStrip1->tabBar()->setFocus(Qt::OtherFocusReason);
+        }
+    }
     for (int page = 0; page < int(m_pages.size()); ++page) {
         for (QWidget* widget : std::as_const(m_pages[page]))
             widget->setVisible(page == tabIndex);
@@ -558,7 +649,8 @@ void Form1::switchPage(int tabIndex)
 
 void Form1::selectPageFromMenu(int tabIndex)
 {
-    m_viewItems[tabIndex]->setChecked(true);
+    for (int page = 0; page < int(m_viewItems.size()); ++page)
+        m_viewItems[page]->setChecked(page == tabIndex);
     if (TabStrip1->currentIndex() == tabIndex)
         switchPage(tabIndex); // the tab already shown sends no change of its own
     else
@@ -568,6 +660,8 @@ void Form1::selectPageFromMenu(int tabIndex)
 void Form1::checkBoxClick(const CheckBinding& binding)
 {
     m_settings.*binding.field = binding.box->isChecked() ? 1 : 0;
+    if (m_showingSettings)
+        return;
     refresh();
     setStatus(binding.help());
 }
@@ -575,9 +669,12 @@ void Form1::checkBoxClick(const CheckBinding& binding)
 // An option button's Click: only turning one on counts, as the group turns the other off.
 void Form1::entityOptionClick(bool checked, void (TaskSettings::*select)(bool), const QString& help)
 {
+    keepOneFocusStopOnEntityOptions();
     if (!checked)
         return;
     (m_settings.*select)(true);
+    if (m_showingSettings)
+        return;
     refresh();
     setStatus(help);
 }
@@ -587,7 +684,8 @@ void Form1::ComboCSSClick(int row)
     if (row < 0)
         return;
     m_settings.ComboCSS.selected = row;
-    refresh();
+    if (!m_showingSettings)
+        refresh();
 }
 
 void Form1::ListInputFoldersClick()
@@ -612,6 +710,8 @@ void Form1::CommandRemoveInputFolderClick()
     if (const int row = selectedRow(ListInputFolders); row >= 0) {
         m_settings.ListInputFolders.removeAt(row);
         delete ListInputFolders->takeItem(row);
+        // Qt would select the next row; a second click must not remove a file nobody picked.
+        clearSelection(ListInputFolders);
     }
     if (ListInputFolders->count() == 0)
         CommandRemoveInputFolder->setEnabled(false);
@@ -643,10 +743,37 @@ void Form1::DocumentationClick()
     m_platform.showHelpFile(this, m_platform.conventions().join(m_appFolder, u"Parchwise.chm"_s));
 }
 
+void Form1::addInputFile(const QString& path)
+{
+    m_settings.ListInputFolders.append(path);
+    ListInputFolders->addItem(path);
+}
+
+void Form1::setOutputFolder(const QString& folder)
+{
+    m_settings.txtOutputFolder = folder;
+    txtOutputFolder->setText(folder);
+}
+
+void Form1::setCompilerLocation(const QString& path)
+{
+    m_settings.txtHHCLocation = path;
+    txtHHCLocation->setText(path);
+}
+
+void Form1::loadBatchFile(const QString& path)
+{
+    if (!LoadBatchFile(m_platform, this, m_settings, path, m_appFolder))
+        return;
+    showSettings();
+    refresh();
+    repaint();
+}
+
 void Form1::openChooser(const QString& mode)
 {
     ChooserMode = mode;
-    showWindow(m_fileManager, [this] { return new frmFileManager(this); });
+    showWindow(m_fileManager, [this] { return new frmFileManager(*this, m_platform); });
 }
 
 void Form1::openDatabaseDialog(const QString& mode)
@@ -673,8 +800,49 @@ void Form1::closeSecondaryWindows()
     }
 }
 
+// Project files dropped from the desktop's file manager on the input list are added as
+// the chooser adds them, and a batch file dropped anywhere on the window loads as File
+// Load loads it. Other files are passed over without a word; text drops go on as usual.
+bool Form1::handleDrop(QObject* target, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    QList<QFileInfo> inputs = droppedFiles(drop->mimeData());
+    inputs.removeIf(
+        [&](const QFileInfo& file) { return target != ListInputFolders->viewport() || !isInputFile(file); });
+    const std::optional<QFileInfo> batchFile = droppedBatchFile(drop->mimeData());
+    if (inputs.isEmpty() && !batchFile)
+        return false;
+    drop->acceptProposedAction();
+    if (type != QEvent::Drop)
+        return true;
+    const auto pathOf = [this](const QFileInfo& file) {
+        return m_platform.conventions().join(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
+    };
+    if (inputs.isEmpty())
+        loadBatchFile(pathOf(*batchFile));
+    for (const QFileInfo& file : std::as_const(inputs))
+        addInputFile(pathOf(file));
+    refresh();
+    return true;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    handleDrop(this, event);
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    handleDrop(this, event);
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_dropTargets.contains(watched) && handleDrop(watched, event))
+        return true;
     if (event->type() == QEvent::FocusOut && isUserFocusChange(event) && m_refreshOnFocusLoss.contains(watched))
         refresh();
     if (event->type() == QEvent::FocusIn && isUserFocusChange(event) && m_helpOnFocus.contains(watched))

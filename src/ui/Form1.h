@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class CommandLineBox;
 class frmAbout;
 class frmFileManager;
 class frmViewLog;
@@ -40,20 +41,35 @@ public:
     ~Form1() override;
 
     TaskSettings& settings() { return m_settings; }
+    const QString& appFolder() const { return m_appFolder; }
 
     // What the dialogs are opened for; the main window sets them just before opening one.
     QString ChooserMode;
     QString DatabaseDialogMode;
+    // The compiler last chosen in the chooser, for the life of the program.
+    QString LastCompilerPath;
 
     // Recomposes the command line from the settings and shows the result.
     void refresh();
     // Shows settings changed by the program; a changed switch or style sheet runs
     // its control's Click handling, as a user's click would.
     void showSettings();
+    void setStatus(const QString& text);
+    // The text of the command-line box, as the user may have edited it.
+    QString commandLine() const;
+
+    // What the chooser's OK writes into the task; the chooser recomposes afterwards.
+    void addInputFile(const QString& path);
+    void setOutputFolder(const QString& folder);
+    void setCompilerLocation(const QString& path);
+    // Loads a batch file as File Load does; a file that cannot be loaded changes nothing.
+    void loadBatchFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A check box with the field it shows and the help text its click puts up.
@@ -75,13 +91,14 @@ private:
     void setTooltips();
     void setFocusOrder();
     void watchFocus();
+    void watchDrops();
     void startUp();
 
     void apply(const CommandLineResult& result);
     void showInputFolders();
     void showStyleSheets();
     void showEntityOptions();
-    void setStatus(const QString& text);
+    void keepOneFocusStopOnEntityOptions();
     void switchPage(int tabIndex);
     void selectPageFromMenu(int tabIndex);
 
@@ -99,6 +116,7 @@ private:
     void openChooser(const QString& mode);
     void openDatabaseDialog(const QString& mode);
     void closeSecondaryWindows();
+    bool handleDrop(QObject* target, QEvent* event);
 
     Platform& m_platform;
     const QString m_appFolder;
@@ -108,6 +126,8 @@ private:
     std::array<QList<QWidget*>, 4> m_pages;
     QSet<QObject*> m_refreshOnFocusLoss;
     QHash<QObject*, QString> m_helpOnFocus;
+    QSet<QObject*> m_dropTargets;
+    bool m_showingSettings = false; // the caller recomposes once all settings are shown
 
     QPointer<frmFileManager> m_fileManager;
     QPointer<FormAddDatabase> m_databaseDialog;
@@ -123,7 +143,7 @@ private:
     QAction* About = nullptr;
 
     QTabWidget* TabStrip1 = nullptr;
-    QPlainTextEdit* txtCommandLineOptions = nullptr;
+    CommandLineBox* txtCommandLineOptions = nullptr;
     QPlainTextEdit* txtStatus = nullptr;
     QPushButton* btnRunTask = nullptr;
     QPushButton* btnViewOutput = nullptr;

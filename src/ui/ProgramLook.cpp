@@ -1,8 +1,11 @@
 #include "ui/ProgramLook.h"
 
+#include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionGroupBox>
+#include <qdrawutil.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +27,51 @@ QPixmap parchment(int size)
     return pixmap;
 }
 
+// The host's style, except that a frame's caption interrupts its border line instead of
+// standing above it.
+class ProgramStyle : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const auto* frame = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !frame)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const int captionHeight = frame->fontMetrics.height();
+        const QRect border = frame->rect.adjusted(0, captionHeight / 2, 0, 0);
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return {frame->rect.left() + 6, frame->rect.top(), frame->fontMetrics.horizontalAdvance(frame->text) + 4,
+                    captionHeight};
+        case SC_GroupBoxContents:
+            return border.adjusted(2, captionHeight / 2 + 2, -2, -2);
+        default:
+            return border;
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* frame = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !frame) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        // An etched border line, as classic Windows frames have; styles' own group-box
+        // frames keep a caption-high margin of their own.
+        const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        const QRect border = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        painter->save();
+        painter->setClipRegion(QRegion(frame->rect).subtracted(caption));
+        qDrawShadeRect(painter, border, frame->palette, true, 1);
+        painter->restore();
+        drawItemText(painter, caption.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, frame->palette,
+                     frame->state & State_Enabled, frame->text, QPalette::WindowText);
+    }
+};
+
 } // namespace
 
 QIcon ProgramIcon()
@@ -43,4 +91,12 @@ QFont DialogFont()
 #endif
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+void ApplyProgramLook()
+{
+    if (!dynamic_cast<ProgramStyle*>(QApplication::style()))
+        QApplication::setStyle(new ProgramStyle);
+    // Without a class name this also drops the desktop's own menu, tooltip and message fonts.
+    QApplication::setFont(DialogFont());
 }

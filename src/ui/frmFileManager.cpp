@@ -1,10 +1,277 @@
 #include "ui/frmFileManager.h"
 
+#include "platform/Platform.h"
+#include "store/BatchFileWriter.h"
+#include "ui/FolderTree.h"
+#include "ui/Form1.h"
 #include "ui/SecondaryWindow.h"
+#include "ui/Twips.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-frmFileManager::frmFileManager(QWidget* owner) : QDialog(owner)
+namespace {
+
+template <typename Widget> Widget* place(QWidget* container, const QString& name, const QRect& geometry)
+{
+    auto* widget = new Widget(container);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QPushButton* placeButton(QWidget* container, const QString& name, const QString& caption, const QRect& geometry)
+{
+    auto* button = place<QPushButton>(container, name, geometry);
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false); // Enter presses neither button
+    return button;
+}
+
+// Where a drive's folder list starts: its root.
+QString rootOf(const QString& drive)
+{
+    return drive.endsWith(u':') ? drive + u'/' : drive;
+}
+
+} // namespace
+
+// What the set-up shows, and the file pattern, for each mode (heights in twips).
+struct frmFileManager::ModeLayout
+{
+    bool nameBox = false;
+    bool fileList = true;
+    bool hideLabel = true;
+    int fileListHeight = 1845;
+    int folderListHeight = 1665;
+    QStringList patterns;
+};
+
+std::optional<frmFileManager::ModeLayout> frmFileManager::layoutOf(const QString& mode)
+{
+    if (mode == u"InputFile")
+        return ModeLayout{true, true, true, 1845, 1665, {u"*.vbp"_s, u"*.vbg"_s}};
+    if (mode == u"OutputFolder")
+        return ModeLayout{false, false, true, 1845, 4065, {}};
+    if (mode == u"HHCLocation")
+        return ModeLayout{false, true, true, 2235, 1665, {u"*.exe"_s}};
+    if (mode == u"LoadFile")
+        return ModeLayout{false, true, true, 2235, 1665, {u"*.bat"_s}};
+    if (mode == u"SaveFile")
+        return ModeLayout{true, true, false, 1845, 1665, {u"*.*"_s}};
+    return std::nullopt;
+}
+
+frmFileManager::frmFileManager(Form1& main, Platform& platform) : QDialog(&main), m_main(main), m_platform(platform)
 {
     SetUpSecondaryWindow(*this, u"frmFileManager"_s, u"Select File"_s, {5595, 4755});
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    createControls();
+    setUp();
+}
+
+void frmFileManager::createControls()
+{
+    Dir1 = place<FolderTree>(this, u"Dir1"_s, TwipsRect(120, 120, 5415, 1665));
+    Dir1->setAccessibleName(u"Folders"_s);
+    File1 = place<QListWidget>(this, u"File1"_s, TwipsRect(120, 1920, 5415, 1845));
+    File1->setAccessibleName(u"Files"_s);
+    File1->setSortingEnabled(false);
+    Label1 = place<QLabel>(this, u"Label1"_s, TwipsRect(120, 3910, 735, 255));
+    Label1->setText(u"File Name"_s);
+    Label1->setAccessibleName(Label1->text());
+    txtFileName = place<QLineEdit>(this, u"txtFileName"_s, TwipsRect(960, 3850, 4575, 375));
+    txtFileName->setAccessibleName(Label1->text());
+    Label1->setBuddy(txtFileName);
+    Drive1 = place<QComboBox>(this, u"Drive1"_s, TwipsRect(120, 4320, 2295, 315));
+    Drive1->setAccessibleName(u"Drives"_s);
+    cmdOK = placeButton(this, u"cmdOK"_s, u"OK"_s, TwipsRect(2520, 4320, 1455, 375));
+    cmdCancel = placeButton(this, u"cmdCancel"_s, u"Cancel"_s, TwipsRect(4080, 4320, 1455, 375));
+
+    setTabOrder(Dir1, Drive1);
+    setTabOrder(Drive1, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, File1);
+    setTabOrder(File1, txtFileName);
+
+    fillDrives();
+    connect(Drive1, &QComboBox::currentIndexChanged, this, &frmFileManager::Drive1Change);
+    connect(Dir1, &FolderTree::pathChanged, this, &frmFileManager::Dir1Change);
+    connect(File1, &QListWidget::itemSelectionChanged, this, &frmFileManager::File1Click);
+    connect(txtFileName, &QLineEdit::textChanged, this, &frmFileManager::txtFileNameChange);
+    connect(cmdOK, &QPushButton::clicked, this, &frmFileManager::cmdOKClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// No drive is selected at first, so the set-up's choice counts as a change.
+void frmFileManager::fillDrives()
+{
+    for (const Platform::Drive& drive : m_platform.drives())
+        Drive1->addItem(drive.listText(), drive.name);
+    Drive1->setCurrentIndex(-1);
+}
+
+void frmFileManager::setUp()
+{
+    const QString mode = m_main.ChooserMode;
+    const std::optional<ModeLayout> layout = layoutOf(mode);
+    if (!layout)
+        return;
+    layOutFor(mode, *layout);
+    const QString startPath = mode == u"OutputFolder"  ? m_main.settings().txtOutputFolder
+                              : mode == u"HHCLocation" ? m_main.LastCompilerPath
+                                                       : m_main.appFolder();
+    QStringList drives;
+    for (int row = 0; row < Drive1->count(); ++row)
+        drives.append(Drive1->itemData(row).toString());
+    selectDrive(m_platform.conventions().driveHolding(startPath, drives));
+    if (layout->fileList)
+        m_patterns = layout->patterns;
+    Dir1->setPath(startPath);
+    listFiles();
+}
+
+void frmFileManager::layOutFor(const QString& mode, const ModeLayout& layout)
+{
+    txtFileName->setVisible(layout.nameBox);
+    if (layout.hideLabel)
+        Label1->hide();
+    File1->setVisible(layout.fileList);
+    File1->resize(File1->width(), Twips(layout.fileListHeight));
+    Dir1->resize(Dir1->width(), Twips(layout.folderListHeight));
+    if (mode == u"SaveFile")
+        cmdOK->setEnabled(false);
+}
+
+void frmFileManager::selectDrive(const QString& name)
+{
+    const int row = Drive1->findData(name);
+    Drive1->setCurrentIndex(row >= 0 ? row : Drive1->findData(m_platform.conventions().fallbackDrive));
+}
+
+QString frmFileManager::selectedDrive() const
+{
+    return Drive1->currentData().toString();
+}
+
+QString frmFileManager::selectedFile() const
+{
+    const QList<QListWidgetItem*> selected = File1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void frmFileManager::listFiles()
+{
+    File1->clear();
+    if (Dir1->path().isEmpty())
+        return;
+    const QDir folder(Dir1->path());
+    // Without QDir::CaseSensitive the patterns match in any letter case, as on Windows.
+    File1->addItems(
+        folder.entryList(m_patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+}
+
+void frmFileManager::Drive1Change()
+{
+    const QString drive = selectedDrive();
+    if (!m_platform.driveReady(drive)) {
+        setWindowTitle(u"Drive %1 is not ready"_s.arg(drive));
+        cmdOK->setEnabled(false);
+        return;
+    }
+    Dir1->setPath(rootOf(drive));
+    setWindowTitle(u"Select a folder on drive "_s + drive);
+    cmdOK->setEnabled(true);
+}
+
+void frmFileManager::Dir1Change()
+{
+    setWindowTitle(Dir1->path());
+    listFiles();
+}
+
+void frmFileManager::File1Click()
+{
+    if (m_main.ChooserMode != u"SaveFile" || selectedFile().isEmpty())
+        return;
+    txtFileName->setText(selectedFile());
+    cmdOK->setEnabled(!txtFileName->text().isEmpty());
+}
+
+void frmFileManager::txtFileNameChange()
+{
+    cmdOK->setEnabled(!txtFileName->text().isEmpty());
+}
+
+void frmFileManager::cmdOKClick()
+{
+    const QString mode = m_main.ChooserMode;
+    const QString folder = Dir1->path();
+    const QString file = selectedFile();
+    const QString chosen = m_platform.conventions().join(folder, file);
+    if (mode == u"HHCLocation" && chooseCompiler(chosen, file)) {
+        closeAfterOk();
+    } else if (mode == u"LoadFile") {
+        if (file.isEmpty())
+            m_platform.showMessage(this, {u"Please select a filename"_s, u"Parchwise"_s});
+        else
+            m_main.loadBatchFile(chosen);
+        closeAfterOk();
+    } else if (mode == u"SaveFile") {
+        const SaveOutcome saved = SaveBatchFile(m_platform, this, folder, txtFileName->text(), m_main.commandLine());
+        if (saved.closeChooser)
+            closeAfterOk(saved.statusMessage);
+    } else if (mode == u"InputFile" && chooseInputFile(chosen, file)) {
+        closeAfterOk();
+    } else if (mode == u"OutputFolder") {
+        m_main.setOutputFolder(folder);
+        closeAfterOk();
+    }
+}
+
+bool frmFileManager::chooseCompiler(const QString& chosen, const QString& file)
+{
+    m_main.LastCompilerPath = m_platform.shortPath(chosen).value_or(chosen);
+    if (file.isEmpty()) {
+        m_platform.showMessage(this, {u"Please select a filename"_s, u"Parchwise"_s});
+        return false;
+    }
+    m_main.setCompilerLocation(m_main.LastCompilerPath);
+    return true;
+}
+
+bool frmFileManager::chooseInputFile(const QString& chosen, const QString& file)
+{
+    if (file.isEmpty()) {
+        m_platform.showMessage(this, {u"Please select a file"_s, u"Parchwise"_s});
+        return false;
+    }
+    m_main.addInputFile(chosen);
+    return true;
+}
+
+// The line is recomposed before the saved-as message, which a refresh would clear.
+void frmFileManager::closeAfterOk(const std::optional<QString>& status)
+{
+    m_main.refresh();
+    if (status)
+        m_main.setStatus(*status);
+    close();
+}
+
+// Neither Enter nor Escape presses a button here.
+void frmFileManager::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "platform/FakePlatform.h"
+#include "ui/CommandLineBox.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ class Form1Test : public QObject
     }
 
     QAction* menuItem(const QString& name) const { return control<QAction>(name); }
-    QString line() const { return control<QPlainTextEdit>(u"txtCommandLineOptions"_s)->toPlainText(); }
+    QString line() const { return control<CommandLineBox>(u"txtCommandLineOptions"_s)->commandLine(); }
     QString help() const { return control<QPlainTextEdit>(u"txtStatus"_s)->toPlainText(); }
 
     // Starts the program as main does, with the Windows conventions, so its texts are
