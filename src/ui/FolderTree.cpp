@@ -32,6 +32,7 @@ FolderTree::FolderTree(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setIndentation(12);
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::itemActivated, this,

@@ -20,6 +20,10 @@ public:
 Q_SIGNALS:
     void pathChanged(const QString& path);
 
+protected:
+    // Folders open by a double click, not by expand arrows.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+
 private:
     void rebuild();
 

@@ -126,14 +126,15 @@ void frmFileManager::setUp()
     const std::optional<ModeLayout> layout = layoutOf(mode);
     if (!layout)
         return;
-    layOutFor(mode, *layout);
     const QString startPath = mode == u"OutputFolder"  ? m_main.settings().txtOutputFolder
                               : mode == u"HHCLocation" ? m_main.LastCompilerPath
                                                        : m_main.appFolder();
     QStringList drives;
     for (int row = 0; row < Drive1->count(); ++row)
         drives.append(Drive1->itemData(row).toString());
+    // The drive first: its change enables OK, which the save layout then disables.
     selectDrive(m_platform.conventions().driveHolding(startPath, drives));
+    layOutFor(mode, *layout);
     if (layout->fileList)
         m_patterns = layout->patterns;
     Dir1->setPath(startPath);

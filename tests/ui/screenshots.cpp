@@ -1,10 +1,11 @@
-// Writes a picture of each page of the main window, with a small task filled in, so
-// the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
+// Writes a picture of each page of the main window, with a small task filled in, and
+// of the file chooser, so the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
 #include "platform/FakePlatform.h"
 #include "ui/Form1.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +52,16 @@ int main(int argc, char* argv[])
         if (!window.grab().save(file))
             return 1;
         std::printf("%s\n", qPrintable(file));
+    }
+
+    for (const QString& command : {u"Load"_s, u"Save"_s}) {
+        window.findChild<QAction*>(command)->trigger();
+        auto* chooser = window.findChild<QDialog*>(u"frmFileManager"_s);
+        const QString file = output.filePath(u"frmFileManager-%1.png"_s.arg(command));
+        if (!chooser || !chooser->grab().save(file))
+            return 1;
+        std::printf("%s\n", qPrintable(file));
+        delete chooser;
     }
     return 0;
 }
