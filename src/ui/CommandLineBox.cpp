@@ -1,5 +1,6 @@
 #include "ui/CommandLineBox.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
@@ -57,4 +58,21 @@ QMimeData* CommandLineBox::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(withoutJoiners(textCursor().selection().toPlainText()));
     return data;
+}
+
+// Backspace after a "-" takes the "-" with its joiner, so no key press is spent on a
+// character nobody sees.
+void CommandLineBox::keyPressEvent(QKeyEvent* event)
+{
+    QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    const bool afterJoiner = position >= 2 && document()->characterAt(position - 1) == Joiner &&
+                             holdsNext(document()->characterAt(position - 2));
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier && !cursor.hasSelection() &&
+        afterJoiner) {
+        cursor.setPosition(position - 2, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -11,13 +12,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionMenuItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolTip>
 
 #include <memory>
 
@@ -303,6 +313,10 @@ private Q_SLOTS:
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(line().contains(u" --i=\"C:\\b.vbg\" "_s));
         QVERIFY(remove->isEnabled());
+        // No row is picked for the user: a second click removes nothing.
+        QVERIFY(control<QListWidget>(u"ListInputFolders"_s)->selectedItems().isEmpty());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(m_form->settings().ListInputFolders, QStringList{u"C:\\b.vbg"_s});
 
         clickRow(u"ListInputFolders"_s, 0);
         QTest::mouseClick(remove, Qt::LeftButton);
@@ -411,6 +425,214 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
         for (const QString& name : windows)
             QTRY_VERIFY2(!m_form->findChild<QWidget*>(name), qPrintable(name));
+    }
+
+    void openingAMenuIsNoFocusChange_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("Alt alone") << u"Alt"_s;
+        QTest::addRow("Alt+F") << u"Alt+F"_s;
+        QTest::addRow("mouse") << u"mouse"_s;
+    }
+
+    // A line edited by hand survives a trip to the menus before File Save.
+    void openingAMenuIsNoFocusChange()
+    {
+        QFETCH(QString, how);
+        start();
+        auto* project = control<QLineEdit>(u"txtProjectName"_s);
+        QTest::keyClicks(project, u"X"_s);
+        control<CommandLineBox>(u"txtCommandLineOptions"_s)->setCommandLine(u"edited by hand"_s);
+        m_form->setStatus(u"unchanged"_s);
+        QMenuBar* bar = m_form->menuBar();
+        if (how == u"Alt") {
+            QTest::keyPress(project, Qt::Key_Alt);
+            QTest::keyRelease(project, Qt::Key_Alt);
+            QTRY_COMPARE(QApplication::focusWidget(), bar);
+        } else {
+            if (how == u"Alt+F")
+                QTest::keyClick(project, Qt::Key_F, Qt::AltModifier);
+            else
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        }
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), project);
+        QCOMPARE(line(), u"edited by hand"_s);
+        QCOMPARE(help(), u"unchanged"_s);
+    }
+
+    void theViewMenuMarksThePageWithACheckMark()
+    {
+        start();
+        struct MenuProbe : QMenu
+        {
+            using QMenu::initStyleOption;
+        };
+        auto* view = static_cast<MenuProbe*>(control<QMenu>(u"View"_s));
+        for (QAction* item : view->actions()) {
+            QStyleOptionMenuItem option;
+            view->initStyleOption(&option, item);
+            QCOMPARE(option.checkType, QStyleOptionMenuItem::NonExclusive);
+        }
+        menuItem(u"Miscellaneous"_s)->trigger();
+        QVERIFY(menuItem(u"Miscellaneous"_s)->isChecked() && !menuItem(u"General"_s)->isChecked());
+    }
+
+    void theLineAndHelpBoxesAreGrey()
+    {
+        start();
+        const QColor grey = m_form->palette().color(QPalette::Window);
+        for (const QString& name : {u"txtCommandLineOptions"_s, u"txtStatus"_s}) {
+            const QImage picture = control<QPlainTextEdit>(name)->viewport()->grab().toImage();
+            QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3), grey);
+        }
+        const QImage projectName = control(u"txtProjectName"_s)->grab().toImage();
+        QVERIFY(projectName.pixelColor(projectName.width() - 5, projectName.height() / 2) != grey);
+    }
+
+    void theEntityOptionsStopWhereTheSelectedOneIs()
+    {
+        start();
+        menuItem(u"Formatting"_s)->trigger();
+        auto* viewOutput = control(u"btnViewOutput"_s);
+        viewOutput->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(viewOutput, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(u"optHyperlinkEntities"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(u"btnViewLogfile"_s));
+
+        control<QRadioButton>(u"optColorCodeEntities"_s)->click();
+        viewOutput->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(viewOutput, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(u"optColorCodeEntities"_s));
+    }
+
+    void switchingPagesPutsTheFocusOnTheTabs_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::addRow("tab click") << true;
+        QTest::addRow("View menu") << false;
+    }
+
+    // The focus leaves the hidden page for the tab strip, not for a control that would put up its help.
+    void switchingPagesPutsTheFocusOnTheTabs()
+    {
+        QFETCH(bool, byTab);
+        start();
+        auto* output = control<QLineEdit>(u"txtOutputFolder"_s);
+        output->setFocus(Qt::TabFocusReason);
+        QTabBar* tabs = control<QTabWidget>(u"TabStrip1"_s)->tabBar();
+        if (byTab)
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        else
+            menuItem(u"Database"_s)->trigger();
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        QCOMPARE(help(), QString());
+    }
+
+    void controlsSitInsideTheirFrames()
+    {
+        start();
+        const QList<QGroupBox*> frames = m_form->findChildren<QGroupBox*>();
+        for (const QGroupBox* frame : frames) {
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect border =
+                frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+            for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(child->geometry().top() > border.top(), qPrintable(child->objectName()));
+        }
+    }
+
+    void theLineBreaksOnlyBetweenItems()
+    {
+        start();
+        showTask([](TaskSettings& s) {
+            s.ListInputFolders = {u"C:\src\Shop.vbp"_s, u"C:\src\Admin.vbg"_s};
+            AddDatabaseEntry(s.databases, u"Orders"_s, u"Microsoft Access"_s,
+                             u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\db\orders.mdb"_s);
+            s.CheckGuessStoredProcedureCalls = 1;
+        });
+        auto* box = control<QPlainTextEdit>(u"txtCommandLineOptions"_s);
+        const QTextBlock block = box->document()->firstBlock();
+        const QTextLayout* layout = block.layout();
+        QVERIFY(layout->lineCount() > 2);
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine shown = layout->lineAt(i);
+            const QChar last = block.text().at(shown.textStart() + shown.textLength() - 1);
+            QVERIFY2(last == u' ', qPrintable(block.text().mid(shown.textStart(), shown.textLength())));
+        }
+        // Copying gives the line itself.
+        box->selectAll();
+        box->copy();
+        QCOMPARE(QApplication::clipboard()->text(), line());
+    }
+
+    void editingTheLineByHandTakesWhatTheUserSees()
+    {
+        start();
+        auto* box = control<CommandLineBox>(u"txtCommandLineOptions"_s);
+        box->setFocus(); // the project name's LostFocus recomposes first
+        box->setCommandLine(u"run --o=1"_s);
+        box->moveCursor(QTextCursor::End);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->commandLine(), u"run -"_s);
+        QTest::keyClicks(box, u"-v=1 /x"_s);
+        QCOMPARE(box->commandLine(), u"run --v=1 /x"_s);
+    }
+
+    void oneFontThroughout()
+    {
+        start();
+        const QFont font = m_form->font();
+        QCOMPARE(QApplication::font(), font);
+        QCOMPARE(control<QMenu>(u"File"_s)->font(), font);
+        QCOMPARE(m_form->menuBar()->font(), font);
+        QCOMPARE(QToolTip::font(), font);
+        QMessageBox box;
+        QCOMPARE(box.font(), font);
+    }
+
+    void droppedFilesAreTakenAsTheChooserTakesThem()
+    {
+        QTemporaryDir folder;
+        for (const QString& name : {u"Shop.VBP"_s, u"notes.txt"_s}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile task(folder.filePath(u"task.bat"_s));
+        QVERIFY(task.open(QIODevice::WriteOnly));
+        task.write("\"C:\\Tools\\Doc\\Parchwise.exe\" --project=\"Dropped\" \r\n");
+        task.close();
+        m_platform.host = HostConventions::posix(); // real files, named as this host names them
+        start();
+        const auto drop = [&](QWidget* target, const QStringList& names) {
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString& name : names)
+                urls.append(QUrl::fromLocalFile(folder.filePath(name)));
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &dropped);
+            return enter.isAccepted();
+        };
+        QWidget* inputList = control<QListWidget>(u"ListInputFolders"_s)->viewport();
+        QVERIFY(!drop(inputList, {u"notes.txt"_s}));
+        QVERIFY(drop(inputList, {u"Shop.VBP"_s, u"notes.txt"_s}));
+        QCOMPARE(m_form->settings().ListInputFolders, QStringList{folder.filePath(u"Shop.VBP"_s)});
+        QVERIFY(line().contains(u"Shop.VBP\" "_s));
+        QVERIFY(m_platform.messages.isEmpty());
+
+        QVERIFY(drop(control(u"txtProjectName"_s), {u"task.bat"_s}));
+        QCOMPARE(control<QLineEdit>(u"txtProjectName"_s)->text(), u"Dropped"_s);
+        QVERIFY(m_form->settings().ListInputFolders.isEmpty());
     }
 
     void openingAnOpenDialogOnlyChangesItsMode()
