@@ -46,12 +46,11 @@ private:
 
 // A stand-in for Wine in a folder of its own: it writes the arguments it got, one a
 // line, into wine.args beside itself.
-QString installFakeWine(const QString& folder)
+bool installFakeWine(const QString& folder)
 {
     const QString script = u"#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > "
                            u"\"${0%/*}/wine.args\"\n"_s;
-    const QString wine = folder + u"/wine"_s;
-    return writeFile(wine, script.toUtf8(), Executable) ? wine : QString();
+    return writeFile(folder + u"/wine"_s, script.toUtf8(), Executable);
 }
 
 QStringList linesOf(const QString& path)
@@ -266,7 +265,7 @@ private Q_SLOTS:
         QTemporaryDir output;
         QTemporaryDir bin;
         QVERIFY(QFile::copy(QStringLiteral(STANDIN_ENGINE), appFolder.filePath(u"Parchwise.exe"_s)));
-        QVERIFY(!installFakeWine(bin.path()).isEmpty());
+        QVERIFY(installFakeWine(bin.path()));
         const PathForTest path(bin.path() + u":"_s + qEnvironmentVariable("PATH"));
         QtPlatform platform;
         TaskSettings settings;
@@ -323,7 +322,7 @@ private Q_SLOTS:
         QTemporaryDir bin;
         const QString engine = appFolder.filePath(u"Parchwise.exe"_s);
         QVERIFY(writeFile(engine, content, executable ? Executable : Readable));
-        QVERIFY(!installFakeWine(bin.path()).isEmpty());
+        QVERIFY(installFakeWine(bin.path()));
         const PathForTest path(bin.path());
         QtPlatform platform;
 
