@@ -5,6 +5,8 @@
 Platform::Answer FakePlatform::showMessage(QWidget* owner, const Message& message)
 {
     messages.append({owner, message});
+    if (onMessage)
+        onMessage(message);
     return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
 }
 
@@ -19,10 +21,16 @@ std::optional<QString> FakePlatform::shortPath(const QString& path) const
     return found == shortPaths.cend() ? std::nullopt : std::optional(*found);
 }
 
-bool FakePlatform::startProcess(const QString& commandLine)
+std::optional<QString> FakePlatform::startProcess(const QString& commandLine)
 {
     startedCommands.append(commandLine);
-    return startSucceeds;
+    return startError;
+}
+
+std::optional<QString> FakePlatform::openFolder(QWidget*, const QString& path)
+{
+    openedFolders.append(path);
+    return folderError;
 }
 
 std::optional<QString> FakePlatform::replaceFile(const QString& path, const QByteArray& bytes)

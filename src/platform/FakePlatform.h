@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <functional>
+
 // A host that tests script: it answers message boxes from a queue and records every
 // box, launch and shell request. Files are the real ones unless a test lists its own.
 class FakePlatform : public Platform
@@ -25,12 +27,16 @@ public:
     QList<Drive> driveList{{QStringLiteral("C:"), {}}};
     QSet<QString> readyDrives{QStringLiteral("C:")};
     FileCodePage fileCodePage = FileCodePage::host();
-    bool startSucceeds = true;
+    std::optional<QString> startError; // when set, every start fails with this reason
     QStringList startedCommands;
+    std::optional<QString> folderError; // when set, opening a folder fails with this reason
+    QStringList openedFolders;
     QStringList shellTargets;
     QStringList helpFiles;
     std::optional<QString> writeError; // when set, every write fails with this reason
     QStringList writtenFiles;
+    // Runs while a box is up, before it is answered, so a test can look at the window then.
+    std::function<void(const Message&)> onMessage;
 
     const HostConventions& conventions() const override { return host; }
     Answer showMessage(QWidget* owner, const Message& message) override;
@@ -38,7 +44,8 @@ public:
     std::optional<QString> shortPath(const QString& path) const override;
     QList<Drive> drives() const override { return driveList; }
     bool driveReady(const QString& drive) const override { return readyDrives.contains(drive); }
-    bool startProcess(const QString& commandLine) override;
+    std::optional<QString> startProcess(const QString& commandLine) override;
+    std::optional<QString> openFolder(QWidget*, const QString& path) override;
     void openWithShell(QWidget*, const QString& target) override { shellTargets.append(target); }
     void showHelpFile(QWidget*, const QString& path) override { helpFiles.append(path); }
     FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }

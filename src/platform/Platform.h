@@ -58,9 +58,12 @@ public:
     virtual bool driveReady(const QString& name) const = 0;
 
     // Starts the program named first in the text, with a normal window, without a
-    // shell and without waiting. False when it could not be started.
-    virtual bool startProcess(const QString& commandLine) = 0;
-    // Opens a folder or a web address with the desktop shell.
+    // shell and without waiting. The system's reason when it could not be started.
+    virtual std::optional<QString> startProcess(const QString& commandLine) = 0;
+    // Opens a folder with the desktop, always as a local path. The reason when it could
+    // not be opened and the host has not told the user itself.
+    virtual std::optional<QString> openFolder(QWidget* owner, const QString& path) = 0;
+    // Opens a web address with the desktop shell.
     virtual void openWithShell(QWidget* owner, const QString& target) = 0;
     virtual void showHelpFile(QWidget* owner, const QString& path) = 0;
 

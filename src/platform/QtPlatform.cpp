@@ -4,9 +4,11 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 #include <QWidget>
@@ -49,6 +51,13 @@ HWND windowOf(QWidget* owner)
 QString driveRoot(const QString& drive)
 {
     return drive + u'\\';
+}
+
+// The shell reports itself whatever else goes wrong.
+std::optional<QString> openExistingFolder(QWidget* owner, const QString& folder)
+{
+    ShellExecuteW(windowOf(owner), L"open", wide(folder), L"", L"", SW_SHOWNORMAL);
+    return std::nullopt;
 }
 
 } // namespace
@@ -99,7 +108,7 @@ bool QtPlatform::driveReady(const QString& drive) const
     return ready;
 }
 
-bool QtPlatform::startProcess(const QString& commandLine)
+std::optional<QString> QtPlatform::startProcess(const QString& commandLine)
 {
     // CreateProcess takes the text as it stands; the engine's runtime splits it.
     std::wstring text = commandLine.toStdWString();
@@ -109,10 +118,10 @@ bool QtPlatform::startProcess(const QString& commandLine)
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
+        return qt_error_string(int(GetLastError()));
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return std::nullopt;
 }
 
 void QtPlatform::openWithShell(QWidget* owner, const QString& target)
@@ -181,17 +190,54 @@ bool QtPlatform::driveReady(const QString& name) const
     return root.isDir() && root.isReadable();
 }
 
-bool QtPlatform::startProcess(const QString& commandLine)
+namespace {
+
+// Windows programs begin with the "MZ" of their DOS header. A ".exe" that this host may
+// not execute is taken for one too: Wine runs it without the execute permission.
+bool isWindowsProgram(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    QFile header(path);
+    const bool marked = header.open(QIODevice::ReadOnly) && header.read(2) == "MZ";
+    return marked || (file.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0 && !file.isExecutable());
+}
+
+std::optional<QString> startDetached(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached())
+        return std::nullopt;
+    return process.errorString();
+}
+
+std::optional<QString> openExistingFolder(QWidget*, const QString& folder)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return u"the desktop has no program that opens folders"_s;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> QtPlatform::startProcess(const QString& commandLine)
 {
     const QStringList items = SplitCommandLine(commandLine);
-    return !items.isEmpty() && QProcess::startDetached(items.first(), items.mid(1));
+    const QString program = items.value(0);
+    if (!isWindowsProgram(program))
+        return startDetached(program, items.mid(1));
+    const QString wine = QStandardPaths::findExecutable(u"wine"_s);
+    if (wine.isEmpty())
+        return u"it is a Windows program, and running it here needs Wine, which is not on the PATH"_s;
+    return startDetached(wine, items);
 }
 
 void QtPlatform::openWithShell(QWidget*, const QString& target)
 {
-    const QUrl url(target);
-    const bool webAddress = url.scheme().size() > 1; // "C:" is a drive, not a scheme
-    QDesktopServices::openUrl(webAddress ? url : QUrl::fromLocalFile(target));
+    QDesktopServices::openUrl(QUrl(target));
 }
 
 void QtPlatform::showHelpFile(QWidget*, const QString& path)
@@ -200,3 +246,14 @@ void QtPlatform::showHelpFile(QWidget*, const QString& path)
 }
 
 #endif
+
+std::optional<QString> QtPlatform::openFolder(QWidget* owner, const QString& path)
+{
+    // Looked for first on every host: the Linux desktop passes over a missing folder in
+    // silence, and the Windows shell may take a missing folder's name for a program's.
+    if (!QFileInfo(path).isDir())
+        return u"it does not exist"_s;
+    // Always a folder of the file system, however it looks: "http://x" lies below the
+    // current folder, "C:" is a drive on Windows and a folder's name elsewhere.
+    return openExistingFolder(owner, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}

@@ -12,7 +12,8 @@ public:
     std::optional<QString> shortPath(const QString& path) const override;
     QList<Drive> drives() const override;
     bool driveReady(const QString& name) const override;
-    bool startProcess(const QString& commandLine) override;
+    std::optional<QString> startProcess(const QString& commandLine) override;
+    std::optional<QString> openFolder(QWidget* owner, const QString& path) override;
     void openWithShell(QWidget* owner, const QString& target) override;
     void showHelpFile(QWidget* owner, const QString& path) override;
     FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }

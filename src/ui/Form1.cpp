@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include "engine/EngineRunner.h"
 #include "engine/LogFile.h"
 #include "platform/Platform.h"
 #include "store/BatchFileReader.h"
@@ -163,6 +164,40 @@ void setOptionButton(QRadioButton* button, bool on)
     button->setChecked(on);
     button->setAutoExclusive(true);
 }
+
+// The controls Run This Task reads, and the check box it may clear.
+class RunnerControls : public RunnerWindow
+{
+public:
+    RunnerControls(QWidget* window, QCheckBox* htmlHelpOutput, const QLineEdit* compiler, const QListWidget* inputs,
+                   const CommandLineBox* commandLine)
+        : m_window(window), m_htmlHelpOutput(htmlHelpOutput), m_compiler(compiler), m_inputs(inputs),
+          m_commandLine(commandLine)
+    {
+    }
+
+    QWidget* owner() override { return m_window; }
+    int chkHTMLHelpOutput() const override { return m_htmlHelpOutput->isChecked() ? 1 : 0; }
+    QString txtHHCLocation() const override { return m_compiler->text(); }
+    QString txtCommandLineOptions() const override { return m_commandLine->commandLine(); }
+    // Through the box, whose Click handling recomposes the line and explains the option.
+    void uncheckHTMLHelpOutput() override { m_htmlHelpOutput->setChecked(false); }
+
+    QStringList ListInputFolders() const override
+    {
+        QStringList rows;
+        for (int row = 0; row < m_inputs->count(); ++row)
+            rows.append(m_inputs->item(row)->text());
+        return rows;
+    }
+
+private:
+    QWidget* const m_window;
+    QCheckBox* const m_htmlHelpOutput;
+    const QLineEdit* const m_compiler;
+    const QListWidget* const m_inputs;
+    const CommandLineBox* const m_commandLine;
+};
 
 } // namespace
 
@@ -429,6 +464,7 @@ void Form1::connectControls()
     connect(CommandAddDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Add"_s); });
     connect(CommandEditDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Edit"_s); });
     connect(CommandRemoveDatabase, &QPushButton::clicked, this, &Form1::CommandRemoveDatabaseClick);
+    connect(btnRunTask, &QPushButton::clicked, this, &Form1::btnRunTaskClick);
     connect(btnViewOutput, &QPushButton::clicked, this, &Form1::btnViewOutputClick);
     connect(btnViewLogfile, &QPushButton::clicked, this, &Form1::btnViewLogfileClick);
     connect(btnQuit, &QPushButton::clicked, this, &QWidget::close);
@@ -725,9 +761,15 @@ void Form1::CommandRemoveDatabaseClick()
     apply(RemoveDatabaseEntry(m_settings, key, ListDatabases->count(), m_appFolder, m_platform.conventions()));
 }
 
+void Form1::btnRunTaskClick()
+{
+    RunnerControls controls(this, chkHTMLHelpOutput, txtHHCLocation, ListInputFolders, txtCommandLineOptions);
+    RunTask(m_platform, controls);
+}
+
 void Form1::btnViewOutputClick()
 {
-    m_platform.openWithShell(this, txtOutputFolder->text());
+    ViewOutput(m_platform, this, txtOutputFolder->text());
 }
 
 void Form1::btnViewLogfileClick()

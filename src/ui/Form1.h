@@ -110,6 +110,7 @@ private:
     void NewClick();
     void CommandRemoveInputFolderClick();
     void CommandRemoveDatabaseClick();
+    void btnRunTaskClick();
     void btnViewOutputClick();
     void btnViewLogfileClick();
     void DocumentationClick();

@@ -5,10 +5,14 @@
 #include "platform/HostConventions.h"
 #include "platform/QtPlatform.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +24,54 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.setPermissions(permissions);
+}
+
+const QFile::Permissions Readable = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions Executable = Readable | QFile::ExeOwner;
+
+// A PATH for one test, restored afterwards.
+class PathForTest
+{
+public:
+    explicit PathForTest(const QString& path) : m_saved(qgetenv("PATH")) { qputenv("PATH", path.toLocal8Bit()); }
+    ~PathForTest() { qputenv("PATH", m_saved); }
+
+private:
+    const QByteArray m_saved;
+};
+
+// A stand-in for Wine in a folder of its own: it writes the arguments it got, one a
+// line, into wine.args beside itself.
+bool installFakeWine(const QString& folder)
+{
+    const QString script = u"#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > "
+                           u"\"${0%/*}/wine.args\"\n"_s;
+    return writeFile(folder + u"/wine"_s, script.toUtf8(), Executable);
+}
+
+QStringList linesOf(const QString& path)
+{
+    const QByteArray content = contentOf(path);
+    return content.isEmpty() ? QStringList() : QString::fromUtf8(content.chopped(1)).split(u'\n');
+}
+
 } // namespace
+
+// Takes the file addresses the desktop is asked to open, so no file manager starts.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class PlatformTest : public QObject
 {
@@ -207,21 +258,132 @@ private Q_SLOTS:
         QCOMPARE(platform.shortPath(folder.path()), std::nullopt);
     }
 
-    void startsTheEngineFromItsCommandLineWithoutAShell()
+    void startsANativeEngineDirectlyWithoutAShell()
     {
         QTemporaryDir appFolder;
         QTemporaryDir output;
+        QTemporaryDir bin;
         QVERIFY(QFile::copy(QStringLiteral(STANDIN_ENGINE), appFolder.filePath(u"Parchwise.exe"_s)));
+        QVERIFY(installFakeWine(bin.path()));
+        const PathForTest path(bin.path() + u":"_s + qEnvironmentVariable("PATH"));
         QtPlatform platform;
         TaskSettings settings;
         ResetSettings(settings, appFolder.path(), platform.conventions());
         settings.txtOutputFolder = output.path();
         settings.txtProjectName = u"Shop; touch hacked"_s;
 
-        QVERIFY(platform.startProcess(RefreshCommandLine(settings, appFolder.path(), platform.conventions()).line));
+        const QString line = RefreshCommandLine(settings, appFolder.path(), platform.conventions()).line;
+        QCOMPARE(platform.startProcess(line), std::nullopt);
         QTRY_VERIFY(QFile::exists(output.filePath(u"Shop; touch hacked.log"_s)));
         QVERIFY(!QFile::exists(u"hacked"_s));
-        QVERIFY(!platform.startProcess(u"\"/no/such/program\" --v=1 "_s));
+        QVERIFY(!QFile::exists(bin.filePath(u"wine.args"_s)));
+    }
+
+    void aFailedStartGivesTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("missing program") << u"\"%1/no such program\" --v=1 "_s << qt_error_string(ENOENT);
+        QTest::addRow("a folder") << u"\"%1\" --v=1 "_s << qt_error_string(EACCES);
+        QTest::addRow("a file that is no program") << u"\"%1/notes.txt\" --v=1 "_s << qt_error_string(EACCES);
+        QTest::addRow("no program at all") << u"   "_s << QString();
+    }
+
+    void aFailedStartGivesTheSystemsReason()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(writeFile(folder.filePath(u"notes.txt"_s), "MY NOTES", Readable));
+        QtPlatform platform;
+
+        const std::optional<QString> given = platform.startProcess(line.replace(u"%1"_s, folder.path()));
+        QVERIFY(given && !given->isEmpty());
+        QVERIFY2(given->endsWith(reason), qPrintable(*given));
+    }
+
+    void aWindowsEngineRunsThroughWine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::addRow("Windows program") << QByteArray("MZ\x90\0\3\0") << false;
+        QTest::addRow("Windows program marked executable") << QByteArray("MZ\x90\0\3\0") << true;
+        QTest::addRow(".exe this host cannot execute") << QByteArray("\x7f"
+                                                                     "ELF")
+                                                       << false;
+    }
+
+    void aWindowsEngineRunsThroughWine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QTemporaryDir appFolder;
+        QTemporaryDir bin;
+        const QString engine = appFolder.filePath(u"Parchwise.exe"_s);
+        QVERIFY(writeFile(engine, content, executable ? Executable : Readable));
+        QVERIFY(installFakeWine(bin.path()));
+        const PathForTest path(bin.path());
+        QtPlatform platform;
+
+        const QString line = u"\"%1\" --i=\"\" --o=\"C:\\temp\" --project=\"My Shop; x\" --v=1 "_s.arg(engine);
+        QCOMPARE(platform.startProcess(line), std::nullopt);
+        const QStringList expected{engine, u"--i="_s, u"--o=C:\\temp"_s, u"--project=My Shop; x"_s, u"--v=1"_s};
+        QTRY_COMPARE(linesOf(bin.filePath(u"wine.args"_s)), expected);
+    }
+
+    void aWindowsEngineWithoutWineSaysWineIsNeeded()
+    {
+        QTemporaryDir appFolder;
+        QTemporaryDir emptyBin;
+        const QString engine = appFolder.filePath(u"Parchwise.exe"_s);
+        QVERIFY(writeFile(engine, "MZ", Readable));
+        const PathForTest path(emptyBin.path());
+        QtPlatform platform;
+
+        const std::optional<QString> reason = platform.startProcess(u"\"%1\" --v=1 "_s.arg(engine));
+        QVERIFY(reason);
+        QVERIFY2(reason->contains(u"needs Wine"_s), qPrintable(*reason));
+    }
+
+    void foldersOpenAsLocalPathsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("created"); // empty: nothing is made
+        QTest::addColumn<bool>("opens");
+        QTest::addRow("folder") << u"out"_s << u"out"_s << true;
+        QTest::addRow("absolute path") << u"%1/out dir"_s << u"out dir"_s << true;
+        QTest::addRow("named like a web address") << u"http://x"_s << u"http:/x"_s << true;
+        QTest::addRow("named like a drive") << u"C:"_s << u"C:"_s << true;
+        QTest::addRow("missing") << u"http://x"_s << QString() << false;
+        QTest::addRow("a file") << u"notes.txt"_s << QString() << false;
+        QTest::addRow("empty") << QString() << QString() << false;
+    }
+
+    void foldersOpenAsLocalPathsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, created);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        QVERIFY(writeFile(folder.filePath(u"notes.txt"_s), "MY NOTES", Readable));
+        if (!created.isEmpty())
+            QVERIFY(QDir(folder.path()).mkpath(created));
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        DesktopRecorder desktop;
+        QDesktopServices::setUrlHandler(u"file"_s, &desktop, "open");
+        QtPlatform platform;
+
+        const std::optional<QString> reason = platform.openFolder(nullptr, typed.replace(u"%1"_s, folder.path()));
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QVERIFY(QDir::setCurrent(saved));
+        if (opens) {
+            QCOMPARE(reason, std::nullopt);
+            QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(folder.filePath(created))});
+        } else {
+            QCOMPARE(reason, std::optional(u"it does not exist"_s));
+            QVERIFY(desktop.opened.isEmpty());
+        }
     }
 };
 

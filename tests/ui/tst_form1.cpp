@@ -388,8 +388,141 @@ private Q_SLOTS:
         start();
         QTest::mouseClick(control<QPushButton>(u"btnViewOutput"_s), Qt::LeftButton);
         menuItem(u"Documentation"_s)->trigger();
-        QCOMPARE(m_platform.shellTargets, QStringList{u"C:\\temp"_s});
+        QCOMPARE(m_platform.openedFolders, QStringList{u"C:\\temp"_s});
         QCOMPARE(m_platform.helpFiles, QStringList{u"C:\\Tools\\Doc\\Parchwise.chm"_s});
+        QVERIFY(m_platform.messages.isEmpty());
+    }
+
+    void viewOutputOfAFolderTheDesktopCannotOpenSaysSo()
+    {
+        start();
+        m_platform.folderError = u"it does not exist"_s;
+        QTest::mouseClick(control<QPushButton>(u"btnViewOutput"_s), Qt::LeftButton);
+        QCOMPARE(m_platform.messages.size(), 1);
+        const Platform::Message expected{u"The Output Folder C:\\temp cannot be opened: it does not exist"_s,
+                                         u"Parchwise Configurator"_s, Platform::Icon::Error, Platform::Buttons::Ok};
+        QCOMPARE(m_platform.messages.first().message, expected);
+        QCOMPARE(m_platform.messages.first().owner, m_form.get());
+    }
+
+    void runThisTaskShowsEachOfItsBoxes_data()
+    {
+        QTest::addColumn<int>("htmlHelp");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QStringList>("files"); // the files that exist
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("startError");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<bool>("started");
+
+        const QString confirmation =
+            u"Run the Parchwise with these options?\r\nNote that files in the output folder may be overwritten!"_s;
+        const QStringList shop{u"C:\\src\\Shop.vbp"_s};
+        QTest::addRow("compiler missing")
+            << 1 << QStringList() << QStringList() << true << QString()
+            << QStringList{u"The HTML Help Compiler C:/Progra~1/HTMLHe~1/hhc.exe cannot be found, so HTML Help "
+                           u"documentation will not be created"_s,
+                           confirmation}
+            << QStringList{u"Parchwise Configurator"_s, u"Parchwise"_s} << true;
+        QTest::addRow("input file missing")
+            << 0 << shop << QStringList() << true << QString()
+            << QStringList{u"The Input File C:\\src\\Shop.vbp cannot be found, so the Parchwise will not be run"_s}
+            << QStringList{u"Parchwise"_s} << false;
+        QTest::addRow("confirmation cancelled") << 0 << shop << shop << false << QString() << QStringList{confirmation}
+                                                << QStringList{u"Parchwise"_s} << false;
+        QTest::addRow("confirmed") << 0 << shop << shop << true << QString() << QStringList{confirmation}
+                                   << QStringList{u"Parchwise"_s} << true;
+        QTest::addRow("engine cannot be started")
+            << 0 << QStringList() << QStringList() << true << u"The system cannot find the file specified."_s
+            << QStringList{confirmation, u"The program C:\\Tools\\Doc\\Parchwise.exe could not be started: The "
+                                         u"system cannot find the file specified."_s}
+            << QStringList{u"Parchwise"_s, u"Parchwise Configurator"_s} << true;
+    }
+
+    void runThisTaskShowsEachOfItsBoxes()
+    {
+        QFETCH(int, htmlHelp);
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, files);
+        QFETCH(bool, confirm);
+        QFETCH(QString, startError);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, captions);
+        QFETCH(bool, started);
+        m_platform.files = QSet<QString>(files.cbegin(), files.cend());
+        if (!startError.isEmpty())
+            m_platform.startError = startError;
+        for (const QString& text : std::as_const(texts))
+            m_platform.answers.append(text.startsWith(u"Run the"_s) && !confirm ? Platform::Answer::Cancel
+                                                                                : Platform::Answer::Ok);
+        start();
+        showTask([&](TaskSettings& s) {
+            s.chkHTMLHelpOutput = htmlHelp;
+            s.ListInputFolders = inputs;
+        });
+
+        QTest::mouseClick(control<QPushButton>(u"btnRunTask"_s), Qt::LeftButton);
+
+        QStringList shownTexts;
+        QStringList shownCaptions;
+        for (const FakePlatform::ShownMessage& shown : std::as_const(m_platform.messages)) {
+            shownTexts.append(shown.message.text);
+            shownCaptions.append(shown.message.caption);
+            QCOMPARE(shown.owner, m_form.get());
+            const bool question = shown.message.text.startsWith(u"Run the"_s);
+            QCOMPARE(shown.message.icon, question ? Platform::Icon::None : Platform::Icon::Error);
+            QCOMPARE(shown.message.buttons, question ? Platform::Buttons::OkCancel : Platform::Buttons::Ok);
+        }
+        QCOMPARE(shownTexts, texts);
+        QCOMPARE(shownCaptions, captions);
+        QCOMPARE(m_platform.startedCommands, started ? QStringList{line()} : QStringList());
+    }
+
+    void runSwitchesHTMLHelpOffBeforeSayingWhy()
+    {
+        m_platform.files = QSet<QString>();
+        start();
+        showTask([](TaskSettings& s) {
+            s.chkHTMLHelpOutput = 1;
+            s.txtProjectName = u"Shop"_s;
+            s.ListInputFolders = {u"C:\\src\\Shop.vbp"_s};
+        });
+        auto* htmlHelp = control<QCheckBox>(u"chkHTMLHelpOutput"_s);
+        const QString helpText = u"Whether the output should be compiled in HTML Help format (using the filename "
+                                 u"Shop.chm)."_s;
+        const auto switchedOff = [&] {
+            QVERIFY(!htmlHelp->isChecked());
+            QCOMPARE(m_form->settings().chkHTMLHelpOutput, 0);
+            QVERIFY2(line().contains(u" --hh=0 "_s), qPrintable(line()));
+            QCOMPARE(help(), helpText);
+        };
+        int boxes = 0;
+        m_platform.onMessage = [&](const Platform::Message&) {
+            ++boxes;
+            switchedOff();
+        };
+
+        QTest::mouseClick(control<QPushButton>(u"btnRunTask"_s), Qt::LeftButton);
+
+        QCOMPARE(boxes, 2); // the compiler, then the missing input file
+        switchedOff();
+        QVERIFY(m_platform.startedCommands.isEmpty());
+    }
+
+    void runStartsAHandEditedLineAsTyped()
+    {
+        start();
+        auto* box = control<QPlainTextEdit>(u"txtCommandLineOptions"_s);
+        box->setFocus();
+        box->selectAll();
+        const QString typed = u"\"C:\\Tools\\Doc\\Parchwise.exe\" --v=0  --project=\"Mine\" --extra"_s;
+        QTest::keyClicks(box, typed);
+
+        QTest::mouseClick(control<QPushButton>(u"btnRunTask"_s), Qt::LeftButton);
+
+        QCOMPARE(m_platform.startedCommands, QStringList{typed});
+        QCOMPARE(line(), typed);
     }
 
     void quittingClosesEveryWindow_data()
