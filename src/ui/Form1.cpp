@@ -587,9 +587,8 @@ void Form1::CommandRemoveInputFolderClick()
 
 void Form1::CommandRemoveDatabaseClick()
 {
-    const int row = selectedRow(ListDatabases);
-    const auto key = row >= 0 ? std::optional(m_databaseRows.at(row).key) : std::nullopt;
-    apply(RemoveDatabaseEntry(m_settings, key, ListDatabases->count(), m_appFolder, m_platform.conventions()));
+    apply(RemoveDatabaseEntry(m_settings, selectedDatabaseKey(), ListDatabases->count(), m_appFolder,
+                              m_platform.conventions()));
 }
 
 void Form1::btnViewOutputClick()
@@ -616,10 +615,29 @@ void Form1::openChooser(const QString& mode)
     showWindow(m_fileManager, [this] { return new frmFileManager(this); });
 }
 
+// An open dialog keeps the entry and the mode it was set up for; its button says which.
 void Form1::openDatabaseDialog(const QString& mode)
 {
     DatabaseDialogMode = mode;
-    showWindow(m_databaseDialog, [this] { return new FormAddDatabase(this); });
+    const bool editing = mode == u"Edit"_s;
+    const std::optional<DatabaseTable::Key> entry = editing ? selectedDatabaseKey() : std::nullopt;
+    if (editing && !entry && !m_databaseDialog) {
+        m_platform.showMessage(this, {u"Select the database to edit in the list."_s, u"Parchwise Configurator"_s});
+        return;
+    }
+    showWindow(m_databaseDialog, [this, entry] {
+        auto* dialog = new FormAddDatabase(this, m_platform, m_settings.databases, entry);
+        connect(dialog, &FormAddDatabase::entryWritten, this, &Form1::refresh);
+        return dialog;
+    });
+}
+
+// The entry shown by the selected database row; rows skip unnamed entries, so the
+// row's index is not always the key.
+std::optional<DatabaseTable::Key> Form1::selectedDatabaseKey() const
+{
+    const int row = selectedRow(ListDatabases);
+    return row >= 0 ? std::optional(m_databaseRows.at(row).key) : std::nullopt;
 }
 
 void Form1::closeEvent(QCloseEvent* event)

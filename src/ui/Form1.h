@@ -98,6 +98,7 @@ private:
     void DocumentationClick();
     void openChooser(const QString& mode);
     void openDatabaseDialog(const QString& mode);
+    std::optional<DatabaseTable::Key> selectedDatabaseKey() const;
     void closeSecondaryWindows();
 
     Platform& m_platform;
