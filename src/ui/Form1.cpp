@@ -140,7 +140,8 @@ void Form1::createMenus()
     help->setObjectName(u"Help"_s);
     Documentation = help->addAction(u"&Documentation"_s, this, &Form1::DocumentationClick);
     Documentation->setShortcut(QKeySequence::HelpContents);
-    About = help->addAction(u"&About"_s, this, [this] { showWindow(m_about, [this] { return new frmAbout(this); }); });
+    About = help->addAction(u"&About"_s, this,
+                            [this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); });
 
     for (QAction* action :
          {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})

@@ -1,12 +1,15 @@
-// Writes a picture of each page of the main window, with a small task filled in, so
+// Writes a picture of each page of the main window and of its dialogs, with a small task filled in, so
 // the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
 #include "platform/FakePlatform.h"
 #include "ui/Form1.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,6 +24,25 @@ void fillSampleTask(TaskSettings& settings)
     AddDatabaseEntry(settings.databases, u"Orders"_s, u"Microsoft Access"_s,
                      u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
     AddDatabaseEntry(settings.databases, u"Stock"_s, u"SQL Server"_s, u"Provider=SQLOLEDB;Initial Catalog=Stock"_s);
+}
+
+bool savePicture(QWidget* widget, const QDir& output, const QString& name)
+{
+    const QString file = output.filePath(name + u".png"_s);
+    if (!widget || !widget->grab().save(file))
+        return false;
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+// The database dialog opened on the first row, and the About box.
+bool saveDialogs(Form1& window, const QDir& output)
+{
+    window.findChild<QListWidget*>(u"ListDatabases"_s)->setCurrentRow(0);
+    window.findChild<QPushButton*>(u"CommandEditDatabase"_s)->click();
+    window.findChild<QAction*>(u"About"_s)->trigger();
+    return savePicture(window.findChild<QDialog*>(u"FormAddDatabase"_s), output, u"FormAddDatabase-Edit"_s) &&
+           savePicture(window.findChild<QDialog*>(u"frmAbout"_s), output, u"frmAbout"_s);
 }
 
 } // namespace
@@ -52,5 +74,5 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%s\n", qPrintable(file));
     }
-    return 0;
+    return saveDialogs(window, output) ? 0 : 1;
 }
