@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parchwise Configurator"));
-    QApplication::setApplicationVersion(QStringLiteral("1.5"));
+    QApplication::setApplicationVersion(QStringLiteral(PARCHWISE_VERSION));
     QApplication::setWindowIcon(ProgramIcon());
 
     QtPlatform platform;

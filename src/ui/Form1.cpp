@@ -6,6 +6,7 @@
 #include "store/BatchFileReader.h"
 #include "ui/CommandLineBox.h"
 #include "ui/FormAddDatabase.h"
+#include "ui/Placement.h"
 #include "ui/ProgramLook.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
@@ -36,43 +37,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include <type_traits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename Widget> Widget* place(QWidget* container, const QString& name, const QRect& geometry)
-{
-    auto* widget = new Widget(container);
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-// A frame, button, check box or label with its caption, which also names it for
-// screen readers (without the access-key mark).
-template <typename Widget>
-Widget* placeCaptioned(QWidget* container, const QString& name, const QString& caption, const QRect& geometry)
-{
-    auto* widget = place<Widget>(container, name, geometry);
-    if constexpr (std::is_base_of_v<QGroupBox, Widget>)
-        widget->setTitle(caption);
-    else
-        widget->setText(caption);
-    widget->setAccessibleName(QString(caption).remove(u'&'));
-    return widget;
-}
-
-// A text box, list or drop-down, named for screen readers by the label beside it.
-template <typename Widget>
-Widget* placeLabelled(QWidget* container, const QString& name, QLabel* label, const QRect& geometry)
-{
-    auto* widget = place<Widget>(container, name, geometry);
-    label->setBuddy(widget);
-    widget->setAccessibleName(label->text());
-    return widget;
-}
 
 // A multi-line box on the inactive-border grey, as the command line and help boxes
 // have, so they look apart from the boxes the user fills in.
@@ -255,7 +222,8 @@ void Form1::createMenus()
     help->setObjectName(u"Help"_s);
     Documentation = help->addAction(u"&Documentation"_s, this, &Form1::DocumentationClick);
     Documentation->setShortcut(QKeySequence::HelpContents);
-    About = help->addAction(u"&About"_s, this, [this] { showWindow(m_about, [this] { return new frmAbout(this); }); });
+    About = help->addAction(u"&About"_s, this,
+                            [this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); });
 
     for (QAction* action :
          {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})
@@ -756,9 +724,8 @@ void Form1::CommandRemoveInputFolderClick()
 
 void Form1::CommandRemoveDatabaseClick()
 {
-    const int row = selectedRow(ListDatabases);
-    const auto key = row >= 0 ? std::optional(m_databaseRows.at(row).key) : std::nullopt;
-    apply(RemoveDatabaseEntry(m_settings, key, ListDatabases->count(), m_appFolder, m_platform.conventions()));
+    apply(RemoveDatabaseEntry(m_settings, selectedDatabaseKey(), ListDatabases->count(), m_appFolder,
+                              m_platform.conventions()));
 }
 
 void Form1::btnRunTaskClick()
@@ -818,10 +785,29 @@ void Form1::openChooser(const QString& mode)
     showWindow(m_fileManager, [this] { return new frmFileManager(*this, m_platform); });
 }
 
+// An open dialog keeps the entry and the mode it was set up for; its button says which.
 void Form1::openDatabaseDialog(const QString& mode)
 {
     DatabaseDialogMode = mode;
-    showWindow(m_databaseDialog, [this] { return new FormAddDatabase(this); });
+    const bool editing = mode == u"Edit"_s;
+    const std::optional<DatabaseTable::Key> entry = editing ? selectedDatabaseKey() : std::nullopt;
+    if (editing && !entry && !m_databaseDialog) {
+        m_platform.showMessage(this, {u"Select the database to edit in the list."_s, u"Parchwise Configurator"_s});
+        return;
+    }
+    showWindow(m_databaseDialog, [this, entry] {
+        auto* dialog = new FormAddDatabase(this, m_platform, m_settings.databases, entry);
+        connect(dialog, &FormAddDatabase::entryWritten, this, &Form1::refresh);
+        return dialog;
+    });
+}
+
+// The entry shown by the selected database row; rows skip unnamed entries, so the
+// row's index is not always the key.
+std::optional<DatabaseTable::Key> Form1::selectedDatabaseKey() const
+{
+    const int row = selectedRow(ListDatabases);
+    return row >= 0 ? std::optional(m_databaseRows.at(row).key) : std::nullopt;
 }
 
 void Form1::closeEvent(QCloseEvent* event)

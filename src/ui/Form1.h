@@ -116,6 +116,7 @@ private:
     void DocumentationClick();
     void openChooser(const QString& mode);
     void openDatabaseDialog(const QString& mode);
+    std::optional<DatabaseTable::Key> selectedDatabaseKey() const;
     void closeSecondaryWindows();
     bool handleDrop(QObject* target, QEvent* event);
 

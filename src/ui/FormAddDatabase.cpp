@@ -1,10 +1,149 @@
 #include "ui/FormAddDatabase.h"
 
+#include "platform/Platform.h"
+#include "ui/Placement.h"
+#include "ui/ProgramLook.h"
 #include "ui/SecondaryWindow.h"
+#include "ui/Twips.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-FormAddDatabase::FormAddDatabase(QWidget* owner) : QDialog(owner)
+namespace {
+
+const QString Caption = u"Parchwise Configurator"_s;
+
+// The dialog always writes the long type texts; a loaded line may bring the short ones.
+int typeRow(const QString& typeText)
+{
+    return typeText == u"Microsoft Access"_s || typeText == u"Access"_s ? 1 : 0;
+}
+
+} // namespace
+
+FormAddDatabase::FormAddDatabase(QWidget* owner, Platform& platform, DatabaseTable& table,
+                                 std::optional<DatabaseTable::Key> entryToEdit)
+    : QDialog(owner), m_platform(platform), m_table(table),
+      m_edited(entryToEdit ? std::optional(EditedEntry{*entryToEdit, entryAt(*entryToEdit)}) : std::nullopt)
 {
     SetUpSecondaryWindow(*this, u"FormAddDatabase"_s, u"Add Database"_s, {8085, 1500});
+    setFont(DialogFont());
+    createControls();
+    if (m_edited) {
+        CommandAdd->setText(u"Update"_s);
+        CommandAdd->setAccessibleName(u"Update"_s);
+        showEntry(m_edited->original);
+    }
+    TextDatabaseName->setFocus();
+}
+
+void FormAddDatabase::createControls()
+{
+    auto* nameLabel =
+        placeCaptioned<QLabel>(this, u"LabelDatabaseName"_s, u"Database Name:"_s, TwipsRect(120, 120, 1335, 255));
+    TextDatabaseName =
+        placeLabelled<QLineEdit>(this, u"TextDatabaseName"_s, nameLabel, TwipsRect(1440, 120, 3135, 375));
+    auto* typeLabel = placeCaptioned<QLabel>(this, u"Label1"_s, u"Database Type:"_s, TwipsRect(4680, 120, 1335, 255));
+    ComboDatabaseType =
+        placeLabelled<QComboBox>(this, u"ComboDatabaseType"_s, typeLabel, TwipsRect(6000, 120, 2055, 315));
+    ComboDatabaseType->addItems({u"SQL Server"_s, u"Microsoft Access"_s});
+    auto* connectionLabel =
+        placeCaptioned<QLabel>(this, u"Label2"_s, u"Connection String:"_s, TwipsRect(120, 600, 1335, 255));
+    TextConnectionString =
+        placeLabelled<QLineEdit>(this, u"TextConnectionString"_s, connectionLabel, TwipsRect(1440, 600, 6615, 375));
+    CommandAdd = placeCaptioned<QPushButton>(this, u"CommandAdd"_s, u"Add"_s, TwipsRect(5760, 1080, 1095, 375));
+    CommandCancel =
+        placeCaptioned<QPushButton>(this, u"CommandCancel"_s, u"Cancel"_s, TwipsRect(6960, 1080, 1095, 375));
+    for (QPushButton* button : {CommandAdd, CommandCancel})
+        button->setAutoDefault(false);
+
+    setTabOrder(TextDatabaseName, ComboDatabaseType);
+    setTabOrder(ComboDatabaseType, TextConnectionString);
+    setTabOrder(TextConnectionString, CommandAdd);
+    setTabOrder(CommandAdd, CommandCancel);
+
+    connect(CommandAdd, &QPushButton::clicked, this, &FormAddDatabase::CommandAddClick);
+    connect(CommandCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void FormAddDatabase::showEntry(const Entry& entry)
+{
+    TextDatabaseName->setText(entry.name);
+    TextConnectionString->setText(entry.connection);
+    ComboDatabaseType->setCurrentIndex(typeRow(entry.typeText));
+}
+
+FormAddDatabase::Entry FormAddDatabase::typedEntry() const
+{
+    return {TextDatabaseName->text(), ComboDatabaseType->currentText(), TextConnectionString->text()};
+}
+
+FormAddDatabase::Entry FormAddDatabase::entryAt(DatabaseTable::Key key) const
+{
+    return {m_table.name(key), m_table.typeText(key), m_table.connection(key)};
+}
+
+// The table may change while the dialog is open: a removal moves later entries down one
+// key, a load replaces them all. The edit goes to the entry the dialog was opened for,
+// wherever it is now.
+std::optional<DatabaseTable::Key> FormAddDatabase::whereEditedEntryIs() const
+{
+    if (entryAt(m_edited->key) == m_edited->original)
+        return m_edited->key;
+    const QList<DatabaseTable::Key> keys = m_table.DatabaseNames.keys();
+    for (const DatabaseTable::Key key : keys) {
+        if (entryAt(key) == m_edited->original)
+            return key;
+    }
+    return std::nullopt;
+}
+
+void FormAddDatabase::CommandAddClick()
+{
+    if (m_edited)
+        updateEntry(typedEntry());
+    else
+        addEntry(typedEntry());
+}
+
+void FormAddDatabase::addEntry(const Entry& entry)
+{
+    if (AddDatabaseEntry(m_table, entry.name, entry.typeText, entry.connection))
+        finish();
+    else
+        m_platform.showMessage(
+            this,
+            {u"No more databases can be added: the task holds %1 already."_s.arg(DatabaseTable::MaxEntries), Caption});
+}
+
+void FormAddDatabase::updateEntry(const Entry& entry)
+{
+    if (const std::optional<DatabaseTable::Key> key = whereEditedEntryIs()) {
+        UpdateDatabaseEntry(m_table, *key, entry.name, entry.typeText, entry.connection);
+        finish();
+        return;
+    }
+    const Platform::Message question{
+        u"The database \"%1\" is no longer in the list. Add what you entered as a new database?"_s.arg(
+            m_edited->original.name),
+        Caption, Platform::Icon::None, Platform::Buttons::OkCancel};
+    if (m_platform.showMessage(this, question) == Platform::Answer::Ok)
+        addEntry(entry);
+}
+
+void FormAddDatabase::finish()
+{
+    Q_EMIT entryWritten();
+    close();
+}
+
+// Neither button is a default or a cancel button: Enter and Esc press nothing here.
+void FormAddDatabase::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
 }

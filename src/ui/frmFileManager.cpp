@@ -4,6 +4,7 @@
 #include "store/BatchFileWriter.h"
 #include "ui/FolderTree.h"
 #include "ui/Form1.h"
+#include "ui/Placement.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
 
@@ -19,19 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename Widget> Widget* place(QWidget* container, const QString& name, const QRect& geometry)
-{
-    auto* widget = new Widget(container);
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QPushButton* placeButton(QWidget* container, const QString& name, const QString& caption, const QRect& geometry)
 {
-    auto* button = place<QPushButton>(container, name, geometry);
-    button->setText(caption);
-    button->setAccessibleName(caption);
+    auto* button = placeCaptioned<QPushButton>(container, name, caption, geometry);
     button->setAutoDefault(false); // Enter presses neither button
     return button;
 }
@@ -86,12 +77,8 @@ void frmFileManager::createControls()
     File1 = place<QListWidget>(this, u"File1"_s, TwipsRect(120, 1920, 5415, 1845));
     File1->setAccessibleName(u"Files"_s);
     File1->setSortingEnabled(false);
-    Label1 = place<QLabel>(this, u"Label1"_s, TwipsRect(120, 3910, 735, 255));
-    Label1->setText(u"File Name"_s);
-    Label1->setAccessibleName(Label1->text());
-    txtFileName = place<QLineEdit>(this, u"txtFileName"_s, TwipsRect(960, 3850, 4575, 375));
-    txtFileName->setAccessibleName(Label1->text());
-    Label1->setBuddy(txtFileName);
+    Label1 = placeCaptioned<QLabel>(this, u"Label1"_s, u"File Name"_s, TwipsRect(120, 3910, 735, 255));
+    txtFileName = placeLabelled<QLineEdit>(this, u"txtFileName"_s, Label1, TwipsRect(960, 3850, 4575, 375));
     Drive1 = place<QComboBox>(this, u"Drive1"_s, TwipsRect(120, 4320, 2295, 315));
     Drive1->setAccessibleName(u"Drives"_s);
     cmdOK = placeButton(this, u"cmdOK"_s, u"OK"_s, TwipsRect(2520, 4320, 1455, 375));

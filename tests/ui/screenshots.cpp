@@ -1,5 +1,5 @@
-// Writes a picture of each page of the main window, with a small task filled in, and
-// of the file chooser, so the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
+// Writes a picture of each page of the main window and of its dialogs, with a small task
+// filled in, so the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
 #include "platform/FakePlatform.h"
 #include "ui/Form1.h"
 
@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,6 +24,39 @@ void fillSampleTask(TaskSettings& settings)
     AddDatabaseEntry(settings.databases, u"Orders"_s, u"Microsoft Access"_s,
                      u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
     AddDatabaseEntry(settings.databases, u"Stock"_s, u"SQL Server"_s, u"Provider=SQLOLEDB;Initial Catalog=Stock"_s);
+}
+
+bool savePicture(QWidget* widget, const QDir& output, const QString& name)
+{
+    const QString file = output.filePath(name + u".png"_s);
+    if (!widget || !widget->grab().save(file))
+        return false;
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+// The file chooser opened to load and to save.
+bool saveChoosers(Form1& window, const QDir& output)
+{
+    for (const QString& command : {u"Load"_s, u"Save"_s}) {
+        window.findChild<QAction*>(command)->trigger();
+        auto* chooser = window.findChild<QDialog*>(u"frmFileManager"_s);
+        if (!savePicture(chooser, output, u"frmFileManager-"_s + command))
+            return false;
+        delete chooser;
+    }
+    return true;
+}
+
+// The database dialog opened on the first row, the About box and the file chooser.
+bool saveDialogs(Form1& window, const QDir& output)
+{
+    window.findChild<QListWidget*>(u"ListDatabases"_s)->setCurrentRow(0);
+    window.findChild<QPushButton*>(u"CommandEditDatabase"_s)->click();
+    window.findChild<QAction*>(u"About"_s)->trigger();
+    return savePicture(window.findChild<QDialog*>(u"FormAddDatabase"_s), output, u"FormAddDatabase-Edit"_s) &&
+           savePicture(window.findChild<QDialog*>(u"frmAbout"_s), output, u"frmAbout"_s) &&
+           saveChoosers(window, output);
 }
 
 } // namespace
@@ -53,15 +88,5 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%s\n", qPrintable(file));
     }
-
-    for (const QString& command : {u"Load"_s, u"Save"_s}) {
-        window.findChild<QAction*>(command)->trigger();
-        auto* chooser = window.findChild<QDialog*>(u"frmFileManager"_s);
-        const QString file = output.filePath(u"frmFileManager-%1.png"_s.arg(command));
-        if (!chooser || !chooser->grab().save(file))
-            return 1;
-        std::printf("%s\n", qPrintable(file));
-        delete chooser;
-    }
-    return 0;
+    return saveDialogs(window, output) ? 0 : 1;
 }
