@@ -1,36 +1,20 @@
 // Times saving and loading a batch file whose engine line is 10 MB long (a task with
 // about 580,000 input files). Prints numbers only; nothing here passes or fails.
 
+#include "Timing.h"
 #include "core/CommandLine.h"
 #include "platform/FakePlatform.h"
 #include "store/BatchFileReader.h"
 #include "store/BatchFileWriter.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double medianMilliseconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
-}
 
 TaskSettings largeTask(const QString& appFolder, const HostConventions& host)
 {

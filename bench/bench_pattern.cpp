@@ -2,6 +2,7 @@
 // 100 MB, the trailing-bar removal on a long member list, and option extraction from a command line.
 // Prints numbers only; nothing here passes or fails.
 
+#include "Timing.h"
 #include "core/EcmaRegex.h"
 #include "core/Pattern.h"
 
@@ -9,10 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,20 +18,6 @@ namespace {
 
 const QString kLogSummary = uR"([\s|\w|\W|\S]+Documentation generation took ([^\.]+)\.[\s|\w|\W|\S]+)"_s;
 const QString kOutputOption = uR"(.+-o\s*=\s*"\s*([^"]+)\s*".+)"_s;
-
-// Median wall time of a few runs, in milliseconds.
-double medianMilliseconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
-}
 
 QByteArray logLines(qsizetype size)
 {
