@@ -3,19 +3,77 @@
 #include "ui/ProgramLook.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void describeProgram(QCommandLineParser& parser)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Parchwise Configurator"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PARCHWISE_VERSION));
+    parser.setApplicationDescription(
+        QStringLiteral("Sets up a documentation task for the Parchwise engine and composes its command line."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("task"),
+                                 QStringLiteral("A batch file saved by the program, opened as File > Load opens it."),
+                                 QStringLiteral("[TASK.bat]"));
+}
+
+bool asksForHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// --help and --version answer without a display: they need no window system.
+[[noreturn]] void answerHelpOrVersion(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    describeProgram(parser);
+    parser.process(app); // prints the text and ends the program
+    std::exit(0);
+}
+
+// The task named on the command line, as an absolute path in the host's notation.
+std::optional<QString> taskToOpen(const QApplication& app)
+{
+    QCommandLineParser parser;
+    describeProgram(parser);
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(QFileInfo(arguments.first()).absoluteFilePath());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (asksForHelpOrVersion(argc, argv))
+        answerHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Parchwise Configurator"));
-    QApplication::setApplicationVersion(QStringLiteral(PARCHWISE_VERSION));
     QApplication::setWindowIcon(ProgramIcon());
+    const std::optional<QString> task = taskToOpen(app);
 
     QtPlatform platform;
     // The program's folder as the host writes paths ("C:\Tools\Doc" on Windows): it
     // starts the engine's path in every command line.
     Form1 window(platform, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     window.show();
+    if (task)
+        window.openBatchFile(*task);
     return app.exec();
 }

@@ -779,6 +779,12 @@ void Form1::loadBatchFile(const QString& path)
     repaint();
 }
 
+void Form1::openBatchFile(const QString& path)
+{
+    loadBatchFile(path);
+    refresh();
+}
+
 void Form1::openChooser(const QString& mode)
 {
     ChooserMode = mode;
@@ -849,8 +855,10 @@ bool Form1::handleDrop(QObject* target, QEvent* event)
     const auto pathOf = [this](const QFileInfo& file) {
         return m_platform.conventions().join(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
     };
-    if (inputs.isEmpty())
-        loadBatchFile(pathOf(*batchFile));
+    if (inputs.isEmpty()) {
+        openBatchFile(pathOf(*batchFile));
+        return true;
+    }
     for (const QFileInfo& file : std::as_const(inputs))
         addInputFile(pathOf(file));
     refresh();

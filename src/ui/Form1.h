@@ -62,8 +62,10 @@ public:
     void addInputFile(const QString& path);
     void setOutputFolder(const QString& folder);
     void setCompilerLocation(const QString& path);
-    // Loads a batch file as File Load does; a file that cannot be loaded changes nothing.
+    // Reads a batch file into the task; a file that cannot be loaded changes nothing.
     void loadBatchFile(const QString& path);
+    // Loads a batch file as File Load does, recomposing the line afterwards in any case.
+    void openBatchFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

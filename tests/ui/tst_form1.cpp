@@ -768,6 +768,27 @@ private Q_SLOTS:
         QVERIFY(m_form->settings().ListInputFolders.isEmpty());
     }
 
+    // As "ParchwiseConfigurator TASK.bat" does it: the same checks and messages as File Load.
+    void openingATaskFromOutsideLoadsItAsFileLoadDoes()
+    {
+        QTemporaryDir folder;
+        QFile task(folder.filePath(u"task.bat"_s));
+        QVERIFY(task.open(QIODevice::WriteOnly));
+        task.write("\"C:\\Tools\\Doc\\Parchwise.exe\" --project=\"Outside\" --o=\"C:\\out\" \r\n");
+        task.close();
+        start();
+        m_form->openBatchFile(folder.filePath(u"task.bat"_s));
+        QCOMPARE(control<QLineEdit>(u"txtProjectName"_s)->text(), u"Outside"_s);
+        QVERIFY(line().contains(u" --o=\"C:\\out\" "_s));
+        QVERIFY(m_platform.messages.isEmpty());
+
+        m_form->openBatchFile(folder.filePath(u"missing.bat"_s));
+        QCOMPARE(m_platform.messages.size(), 1);
+        QVERIFY(m_platform.messages.first().message.text.startsWith(
+            u"The batch file %1 could not be read: "_s.arg(folder.filePath(u"missing.bat"_s))));
+        QCOMPARE(control<QLineEdit>(u"txtProjectName"_s)->text(), u"Outside"_s);
+    }
+
     void openingAnOpenDialogOnlyChangesItsMode()
     {
         start();
