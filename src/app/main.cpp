@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef PARCHWISE_STARTUP_PROBE
+#include "StartupProbe.h"
+#endif
+
 #include <cstdlib>
 #include <cstring>
 
@@ -75,5 +79,8 @@ int main(int argc, char* argv[])
     window.show();
     if (task)
         window.openBatchFile(*task);
+#ifdef PARCHWISE_STARTUP_PROBE
+    StartupProbe::windowShown(app); // the start-up benchmark's build: says so once the window is up, and ends
+#endif
     return app.exec();
 }

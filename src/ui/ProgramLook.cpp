@@ -1,6 +1,7 @@
 #include "ui/ProgramLook.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -11,21 +12,42 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPixmap parchment(int size)
+// A sheet of parchment with lines of text, drawn at whatever size is asked for, and
+// only when it is asked for: nothing is painted while the program starts.
+class ParchmentIconEngine : public QIconEngine
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-    painter.setPen(QPen(QColor(0x7a, 0x4e, 0x1d), 1.5));
-    painter.setBrush(QColor(0xf3, 0xe2, 0xb8));
-    painter.drawRoundedRect(QRectF(5, 3, 22, 26), 3, 3);
-    painter.setPen(QPen(QColor(0x5a, 0x5a, 0x8a), 1.5));
-    for (const qreal y : {9.0, 13.0, 17.0, 21.0})
-        painter.drawLine(QPointF(9, y), QPointF(y == 21.0 ? 17 : 23, y));
-    return pixmap;
-}
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 32.0, rect.height() / 32.0);
+        painter->setPen(QPen(QColor(0x7a, 0x4e, 0x1d), 1.5));
+        painter->setBrush(QColor(0xf3, 0xe2, 0xb8));
+        painter->drawRoundedRect(QRectF(5, 3, 22, 26), 3, 3);
+        painter->setPen(QPen(QColor(0x5a, 0x5a, 0x8a), 1.5));
+        for (const qreal y : {9.0, 13.0, 17.0, 21.0})
+            painter->drawLine(QPointF(9, y), QPointF(y == 21.0 ? 17 : 23, y));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+
+    QIconEngine* clone() const override { return new ParchmentIconEngine; }
+};
 
 // The host's style, except that a frame's caption interrupts its border line instead of
 // standing above it.
@@ -76,10 +98,7 @@ public:
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(parchment(size));
-    return icon;
+    return QIcon(new ParchmentIconEngine);
 }
 
 QFont DialogFont()
