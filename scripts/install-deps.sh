@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those that are missing.
-# Usage: install-deps.sh run|test
+# Usage: install-deps.sh run|test|package
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2)
 case "${1:-}" in
     run) packages+=(xvfb xauth) ;;
-    test) packages+=(g++-mingw-w64-x86-64-posix) ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    test) packages+=(g++-mingw-w64-x86-64-posix desktop-file-utils) ;;
+    package) packages+=(dpkg-dev file) ;;
+    *) echo "usage: $0 run|test|package" >&2; exit 2 ;;
 esac
 
 missing=()
