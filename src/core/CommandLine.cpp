@@ -55,16 +55,6 @@ qsizetype totalLength(const QStringList& texts)
     return length;
 }
 
-// Only these type texts give the engine a type word; any other text gives none.
-QString typeWordFor(const QString& typeText)
-{
-    if (typeText == u"Microsoft Access"_s || typeText == u"Access"_s)
-        return u"Access"_s;
-    if (typeText == u"SQL Server"_s || typeText == u"SQL"_s)
-        return u"SQL"_s;
-    return {};
-}
-
 struct DatabaseGroup
 {
     QString names;
@@ -106,7 +96,7 @@ DatabaseGroup databaseGroup(const DatabaseTable& table)
         const QString typeText = types.at(key);
         group.rows.append({name + u" - "_s + typeText, key});
         appendMember(group.names, name);
-        if (const QString word = typeWordFor(typeText); !word.isEmpty())
+        if (const QString word = DatabaseTypeWord(typeText); !word.isEmpty())
             appendMember(group.types, word);
         appendMember(group.connections, connections.at(key));
     }
@@ -139,6 +129,15 @@ void appendSwitches(QString& line, const TaskSettings& s)
 }
 
 } // namespace
+
+QString DatabaseTypeWord(const QString& typeText)
+{
+    if (typeText == u"Microsoft Access"_s || typeText == u"Access"_s)
+        return u"Access"_s;
+    if (typeText == u"SQL Server"_s || typeText == u"SQL"_s)
+        return u"SQL"_s;
+    return {};
+}
 
 CommandLineResult RefreshCommandLine(const TaskSettings& settings, const QString& appFolder,
                                      const HostConventions& host)

@@ -25,6 +25,10 @@ struct CommandLineResult
     bool viewOutputEnabled = false;
 };
 
+// The engine's type word for a database type text: "Access" for "Microsoft Access" and
+// "Access", "SQL" for "SQL Server" and "SQL", and the empty text for any other text.
+QString DatabaseTypeWord(const QString& typeText);
+
 // Composes the engine's command line from the settings, with the database rows and
 // the enabled states that go with it. Every item ends in one space.
 CommandLineResult RefreshCommandLine(const TaskSettings& settings, const QString& appFolder,

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 HostConventions HostConventions::windows()
 {
     return {u"\\"_s,
-            false,
+            u"\\/"_s,
             u"C:\\temp"_s,
             u"C:/Progra~1/HTMLHe~1/hhc.exe"_s,
             u"C:\\Program Files\\HTML Help Workshop\\hhc.exe"_s,
@@ -18,7 +18,7 @@ HostConventions HostConventions::posix()
 {
     // chmcmd (Debian's fp-utils) is the CHM compiler a Linux user is likely to have.
     const QString compiler = u"/usr/bin/chmcmd"_s;
-    return {u"/"_s, true, QDir::tempPath(), compiler, compiler, u"/"_s};
+    return {u"/"_s, u"/"_s, QDir::tempPath(), compiler, compiler, u"/"_s};
 }
 
 HostConventions HostConventions::host()
@@ -32,7 +32,7 @@ HostConventions HostConventions::host()
 
 bool HostConventions::isAbsolutePath(const QString& path) const
 {
-    return path.contains(u':') || (slashStartsAbsolutePath && path.startsWith(u'/'));
+    return path.contains(u':') || (!path.isEmpty() && rootMarks.contains(path.front()));
 }
 
 namespace {

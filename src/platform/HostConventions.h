@@ -7,19 +7,20 @@
 // work on Linux. Core code takes this as a parameter instead of asking the host.
 struct HostConventions
 {
-    QString separator;            // put between a folder and a name
-    bool slashStartsAbsolutePath; // besides a drive colon, a leading "/" marks an absolute path
-    QString defaultOutputFolder;  // the output folder of a fresh task
-    QString defaultCompilerText;  // the HTML Help compiler of a fresh task, as shown
-    QString defaultCompilerPath;  // the compiler tested when none is given
-    QString fallbackDrive;        // the drive a chooser takes when a path names none it has
+    QString separator;           // put between a folder and a name
+    QString rootMarks;           // besides a drive colon, a path starting with one of these is absolute
+    QString defaultOutputFolder; // the output folder of a fresh task
+    QString defaultCompilerText; // the HTML Help compiler of a fresh task, as shown
+    QString defaultCompilerPath; // the compiler tested when none is given
+    QString fallbackDrive;       // the drive a chooser takes when a path names none it has
 
     static HostConventions windows();
     static HostConventions posix();
     static HostConventions host();
 
     // A loaded input path is used unchanged when this holds; otherwise it is taken as
-    // relative to the program's folder.
+    // relative to the program's folder. On Windows a network path (\\server\share) and
+    // a path from the drive's root (\src) count as absolute, as a drive letter does.
     bool isAbsolutePath(const QString& path) const;
     QString join(const QString& folder, const QString& name) const { return folder + separator + name; }
     // The drive of `drives` that holds path: the text before a colon and the colon

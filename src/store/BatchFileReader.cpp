@@ -1,5 +1,6 @@
 #include "store/BatchFileReader.h"
 
+#include "core/CommandLine.h"
 #include "core/Pattern.h"
 #include "platform/Platform.h"
 
@@ -12,31 +13,58 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+// The line as the option patterns see it: hyphens inside quoted values are hidden, so
+// a value that ends like an option ("Test -o=") or holds a switch ("x -v=0") is not
+// taken for one. A line that holds the hiding character itself is left as it is.
+class PatternLine
+{
+public:
+    explicit PatternLine(const QString& line) : m_text(line), m_hides(!line.contains(Hidden))
+    {
+        bool quoted = false;
+        for (QChar& c : m_text) {
+            if (c == u'"')
+                quoted = !quoted;
+            else if (quoted && c == u'-' && m_hides)
+                c = Hidden;
+        }
+    }
+
+    const QString& text() const { return m_text; }
+    QString restored(QString value) const { return m_hides ? value.replace(Hidden, u'-') : value; }
+
+private:
+    static constexpr QChar Hidden{0xFFFF}; // a noncharacter: no text means it
+
+    QString m_text;
+    bool m_hides;
+};
+
 // The value of a quoted option (`-o="value"`), without its leading blanks. Absent when
 // the line does not carry the option with a non-empty value. The tail ".+" asks for at
 // least one character after the closing quote, as every composed line has.
-std::optional<QString> quotedValue(const QString& line, const QString& option, const QString& tail = u".+"_s)
+std::optional<QString> quotedValue(const PatternLine& line, const QString& option, const QString& tail = u".+"_s)
 {
     const QString pattern = u".+-"_s + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + tail;
-    const QString value = RegexReplace(line, u"$1"_s, pattern, true, true);
+    const QString value = RegexReplace(line.text(), u"$1"_s, pattern, true, true);
     // A match leaves only the value, which cannot hold a double quote; no match leaves the line.
-    if (value.contains(u'"') || !line.contains(u'"'))
+    if (value.contains(u'"') || !line.text().contains(u'"'))
         return std::nullopt;
-    return value;
+    return line.restored(value);
 }
 
 // The digit of a switch (`-v=1`); absent when the line does not carry the switch.
-std::optional<QChar> switchDigit(const QString& line, const QString& option)
+std::optional<QChar> switchDigit(const PatternLine& line, const QString& option)
 {
     const QString pattern = u".+-"_s + option + uR"(\s*=\s*([\d]).*)"_s;
-    const QString value = RegexReplace(line, u"$1"_s, pattern, true, true);
-    if (value.size() != 1 || value == line)
+    const QString value = RegexReplace(line.text(), u"$1"_s, pattern, true, true);
+    if (value.size() != 1 || value == line.text())
         return std::nullopt;
     return value.front();
 }
 
 // "1" turns a switch on and "0" off; any other digit, or no switch, gives its fallback.
-int switchValue(const QString& line, const QString& option, int fallback)
+int switchValue(const PatternLine& line, const QString& option, int fallback)
 {
     const std::optional<QChar> digit = switchDigit(line, option);
     if (digit == u'1')
@@ -46,7 +74,7 @@ int switchValue(const QString& line, const QString& option, int fallback)
     return fallback;
 }
 
-QStringList inputFiles(const QString& line, const QString& appFolder, const HostConventions& host)
+QStringList inputFiles(const PatternLine& line, const QString& appFolder, const HostConventions& host)
 {
     QStringList rows;
     if (const std::optional<QString> value = quotedValue(line, u"i"_s)) {
@@ -56,13 +84,15 @@ QStringList inputFiles(const QString& line, const QString& appFolder, const Host
     return rows;
 }
 
-QStringList listValue(const QString& line, const QString& option)
+QStringList listValue(const PatternLine& line, const QString& option)
 {
     const std::optional<QString> value = quotedValue(line, option, u".*"_s);
     return value ? value->split(u'|') : QStringList();
 }
 
-// A database the line gives no type for is taken for what its connection string names.
+// A database the line gives no type for, or one the engine does not know, is taken for
+// what its connection string names: the line can only carry the engine's type words,
+// and a type without one would give the later databases the wrong types.
 QString guessedTypeText(const QString& connection)
 {
     const QString provider = connection.toUpper();
@@ -71,12 +101,12 @@ QString guessedTypeText(const QString& connection)
 }
 
 // Names, types and connection strings member for member. One connection string serves
-// every name; a missing type is guessed from the connection; members without a name
-// are dropped, since nothing could show or compose them.
-DatabaseTable databases(const QString& line)
+// every name; a missing or unknown type is guessed from the connection; members without
+// a name are dropped, since nothing could show or compose them.
+DatabaseTable databases(const PatternLine& line)
 {
     DatabaseTable table;
-    if (!RegexTest(line, uR"(db\s*=)"_s, true, true) && !RegexTest(line, uR"(dsn\s*=)"_s, true, true))
+    if (!RegexTest(line.text(), uR"(db\s*=)"_s, true, true) && !RegexTest(line.text(), uR"(dsn\s*=)"_s, true, true))
         return table;
     const QStringList names = listValue(line, u"db"_s).mid(0, DatabaseTable::MaxEntries);
     const QStringList types = listValue(line, u"databasetypes"_s);
@@ -87,14 +117,14 @@ DatabaseTable databases(const QString& line)
         const QString connection = oneConnection ? connections.front() : connections.value(k);
         table.DatabaseNames.insert(key, names.at(k));
         const QString type = types.value(k);
-        table.DatabaseTypes.insert(key, type.isEmpty() ? guessedTypeText(connection) : type);
+        table.DatabaseTypes.insert(key, DatabaseTypeWord(type).isEmpty() ? guessedTypeText(connection) : type);
         if (k < connections.size())
             table.DatabaseConnections.insert(key, connections.at(k));
     }
     return table;
 }
 
-void readSwitches(TaskSettings& settings, const QString& line)
+void readSwitches(TaskSettings& settings, const PatternLine& line)
 {
     settings.CheckGuessStoredProcedureCalls = switchValue(line, u"gsp"_s, 1);
     settings.chkVerboseMode = switchValue(line, u"v"_s, 1);
@@ -111,7 +141,7 @@ void readSwitches(TaskSettings& settings, const QString& line)
 }
 
 // Selects the row whose file the line names; the none row stays selected otherwise.
-void selectStyleSheet(StyleSheetList& list, const QString& line)
+void selectStyleSheet(StyleSheetList& list, const PatternLine& line)
 {
     const std::optional<QString> value = quotedValue(line, u"css"_s);
     if (!value)
@@ -146,8 +176,10 @@ std::optional<QString> EngineLineOf(const QString& fileText)
     return fileText.mid(start, end - start);
 }
 
-void ReadCommandLine(TaskSettings& settings, const QString& line, const QString& appFolder, const HostConventions& host)
+void ReadCommandLine(TaskSettings& settings, const QString& commandLine, const QString& appFolder,
+                     const HostConventions& host)
 {
+    const PatternLine line(commandLine);
     settings.databases = databases(line);
     FillStyleSheetList(settings.ComboCSS, appFolder);
     settings.ListInputFolders = inputFiles(line, appFolder, host);

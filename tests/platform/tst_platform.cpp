@@ -95,8 +95,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("absolute");
         QTest::addRow("windows drive") << false << u"C:\\src\\Shop.vbp"_s << true;
         QTest::addRow("windows relative") << false << u"Src\\Demo.vbp"_s << false;
-        QTest::addRow("windows network share") << false << u"\\\\server\\share\\a.vbp"_s << false;
-        QTest::addRow("windows leading slash") << false << u"/src/a.vbp"_s << false;
+        QTest::addRow("windows network share") << false << u"\\\\server\\share\\a.vbp"_s << true;
+        QTest::addRow("windows root of the drive") << false << u"\\src\\a.vbp"_s << true;
+        QTest::addRow("windows leading slash") << false << u"/src/a.vbp"_s << true;
         QTest::addRow("posix root") << true << u"/src/a.vbp"_s << true;
         QTest::addRow("posix drive colon") << true << u"C:\\src\\a.vbp"_s << true;
         QTest::addRow("posix relative") << true << u"src/a.vbp"_s << false;
@@ -192,8 +193,13 @@ private Q_SLOTS:
 
     void aByteOrderMarkIsNoText()
     {
-        QCOMPARE(FileCodePage::host().decode(QByteArray("\xef\xbb\xbf" "abc")), u"abc"_s);
-        QCOMPARE(FileCodePage::host().decode(QByteArray("\xff\xfe" "a\0\xdc\0", 6)), u"a\u00dc"_s);
+        QCOMPARE(FileCodePage::host().decode(QByteArray("\xef\xbb\xbf"
+                                                        "abc")),
+                 u"abc"_s);
+        QCOMPARE(FileCodePage::host().decode(QByteArray("\xff\xfe"
+                                                        "a\0\xdc\0",
+                                                        6)),
+                 u"a\u00dc"_s);
     }
 
     void startPathsSelectTheDriveThatHoldsThem_data()

@@ -187,7 +187,7 @@ void BatchFileTest::optionsAreReadFromTheLine_data()
         << false << engine + u"--o=\"first\" --o=\"second\" "_s << QStringList{u"o=second"_s};
     QTest::addRow("relative, network and drive paths, empty pieces")
         << false << engine + u"--i=\"Src\\Demo.vbp|\\\\server\\share\\a.vbp|C:\\src\\b.vbg||D:x.vbp\" "_s
-        << QStringList{u"i=%A\\Src\\Demo.vbp ; %A\\\\\\server\\share\\a.vbp ; C:\\src\\b.vbg ; %A\\ ; D:x.vbp"_s};
+        << QStringList{u"i=%A\\Src\\Demo.vbp ; \\\\server\\share\\a.vbp ; C:\\src\\b.vbg ; %A\\ ; D:x.vbp"_s};
     QTest::addRow("posix paths") << true << u"\"/opt/pw/Parchwise.exe\" --i=\"src/Demo.vbp|/home/a.vbp|C:\\x.vbp\" "_s
                                  << QStringList{u"i=%A/src/Demo.vbp ; /home/a.vbp ; C:\\x.vbp"_s};
     QTest::addRow("one connection string for two names")
@@ -207,8 +207,9 @@ void BatchFileTest::optionsAreReadFromTheLine_data()
         << QStringList{u"db=A/SQL/a"_s, u"keys=1 1 1"_s};
     QTest::addRow("connections without names are no databases")
         << false << engine + u"--DSN = \"a|b\" --databasetypes=\"SQL|SQL\" "_s << QStringList{u"db="_s};
-    QTest::addRow("types are kept as written")
-        << false << engine + u"--db=\"A\" --databasetypes=\"Oracle\" --dsn=\"a\" "_s << QStringList{u"db=A/Oracle/a"_s};
+    QTest::addRow("types the engine does not know are guessed")
+        << false << engine + u"--db=\"A|B|C\" --databasetypes=\"Oracle|sql|Access\" --dsn=\"a|Microsoft.Jet|c\" "_s
+        << QStringList{u"db=A/SQL Server/a ; B/Microsoft Access/Microsoft.Jet ; C/Access/c"_s};
     QTest::addRow("missing switches take their fallbacks") << false << engine << QStringList{u"switches=111101001"_s};
     QTest::addRow("digit 2 and a written 10")
         << false << engine + u"--gsp=2 --v=2 --cs=2 --l=2 --c=2 --h=2 --hh=2 --txt=10 --e=2 "_s
@@ -227,6 +228,15 @@ void BatchFileTest::optionsAreReadFromTheLine_data()
         << false << engine + u"--css=\"sub\\print.css\" "_s << QStringList{u"css="_s + NoStyleSheetRow};
     QTest::addRow("style sheet named .css")
         << false << engine + u"--css=\".css\" "_s << QStringList{u"css="_s + NoStyleSheetRow};
+    QTest::addRow("values that end like an option")
+        << false
+        << engine +
+               u"--i=\"C:\\a.vbp\" --o=\"C:\\out\" --project=\"Test -o= -i=\" --db=\"A -dsn=\" --databasetypes=\"SQL\" "
+               u"--dsn=\"a\" --htmlhelpprog=\"h.exe\" --v=1 "_s
+        << QStringList{u"i=C:\\a.vbp"_s, u"o=C:\\out"_s, u"project=Test -o= -i="_s, u"db=A -dsn=/SQL/a"_s,
+                       u"hhc=h.exe"_s};
+    QTest::addRow("a switch only inside a value is no switch")
+        << false << engine + u"--project=\"x -hh=1 -gsp=0\" "_s << QStringList{u"switches=111101001"_s};
     QTest::addRow("a line without quotes has no values")
         << false << u"Parchwise.exe --o=C:\\out --project=Shop --db=A --v=0 "_s
         << QStringList{u"o="_s, u"project="_s, u"i="_s, u"db="_s, u"switches=101101001"_s};
