@@ -5,8 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,6 +24,31 @@ void fillSampleTask(TaskSettings& settings)
     AddDatabaseEntry(settings.databases, u"Orders"_s, u"Microsoft Access"_s,
                      u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
     AddDatabaseEntry(settings.databases, u"Stock"_s, u"SQL Server"_s, u"Provider=SQLOLEDB;Initial Catalog=Stock"_s);
+}
+
+// The log viewer over a short finished run, once its log is in.
+bool grabLogViewer(Form1& window, const QDir& output)
+{
+    const QTemporaryDir logFolder;
+    QFile log(logFolder.filePath(u"Project1.log"_s));
+    if (!log.open(QIODevice::WriteOnly))
+        return false;
+    for (int module = 1; module <= 40; ++module)
+        log.write(
+            u"2024-05-01 12:00:%1 [INFO] Documenting module Module%1.bas (12 procedures, 2 types)\r\n"_s.arg(module)
+                .toLatin1());
+    log.write("Documentation generation took 2 minutes 17 seconds.\r\nDOCUMENTATION GENERATION COMPLETE\r\n");
+    log.close();
+    window.settings().txtOutputFolder = logFolder.path();
+    window.showSettings();
+    window.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
+    auto* viewer = window.findChild<QDialog*>(u"frmViewLog"_s);
+    QWidget* box = viewer ? viewer->findChild<QWidget*>(u"txtLogFileContent"_s) : nullptr;
+    for (const QDeadlineTimer deadline(10000); box && !box->isEnabled() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString file = output.filePath(u"frmViewLog.png"_s);
+    std::printf("%s\n", qPrintable(file));
+    return box && box->isEnabled() && viewer->grab().save(file);
 }
 
 } // namespace
@@ -52,5 +80,5 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%s\n", qPrintable(file));
     }
-    return 0;
+    return grabLogViewer(window, output) ? 0 : 1;
 }
