@@ -53,20 +53,21 @@ std::optional<QString> durationOf(const QString& content)
 
 } // namespace
 
-QString LogStatusLine(const QString& content)
+QString LogStatusLine(const QString& logText)
 {
-    if (content.isEmpty())
+    if (logText.isEmpty())
         return statusLine(Unknown, Unknown);
-    if (!holdsCompletionMarker(content))
+    if (!holdsCompletionMarker(logText))
         return statusLine(Unknown, u"No"_s);
-    return statusLine(asOneShortLine(durationOf(content).value_or(Unknown)), u"Yes"_s);
+    return statusLine(asOneShortLine(durationOf(logText).value_or(Unknown)), u"Yes"_s);
 }
 
-LogSnapshot SnapshotOfLog(FileContent file, const FileCodePage& codePage)
+QString LogText(FileContent file, const FileCodePage& codePage)
 {
-    QString content = file.bytes ? codePage.decode(std::exchange(*file.bytes, {})) : QString();
-    QString status = LogStatusLine(content);
-    if (content.isEmpty())
-        content = UnreadableLogText;
-    return {std::move(content), std::move(status)};
+    return file.bytes ? codePage.decode(std::exchange(*file.bytes, {})) : QString();
+}
+
+QString LogBoxText(const QString& logText)
+{
+    return logText.isEmpty() ? UnreadableLogText : logText;
 }

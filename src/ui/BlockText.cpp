@@ -1,6 +1,7 @@
 #include "ui/BlockText.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -28,25 +29,44 @@ void addLineBlocks(QStringView text, qsizetype start, qsizetype end, std::vector
     }
 }
 
-// The blocks of the lines that start in from..to, where from is a line start and to is
-// a line start or the end of the text. False when stop answered true.
+// The blocks of the lines that start in from..to, to excluded, where from is a line start.
+// A text that ends with a line break ends with an empty line, where the caret can go. False
+// when stop answered true.
 bool addBlocks(QStringView text, qsizetype from, qsizetype to, std::vector<qsizetype>& starts,
                const std::function<bool()>& stop = {})
 {
-    qsizetype line = from;
-    for (qsizetype count = 1; line < to; ++count) {
+    for (qsizetype line = from, count = 1; line < to; ++count) {
         if (stop && count % LinesBetweenStopChecks == 0 && stop())
             return false;
         const qsizetype lineBreak = text.indexOf(u'\n', line);
         addLineBlocks(text, line, contentEnd(text, line, lineBreak), starts);
         if (lineBreak < 0)
-            return true;
+            break;
         line = lineBreak + 1;
     }
-    // A text that ends with a line break ends with an empty line, where the caret can go.
-    if (line == text.size())
-        starts.push_back(line);
     return true;
+}
+
+// Past every line start: the blocks of the whole text up to its end.
+qsizetype pastTheEnd(QStringView text)
+{
+    return text.size() + 1;
+}
+
+// Replaces in place, with room to spare, so that typing into a large text neither copies
+// it nor allocates anew at each key.
+void replaceInPlace(QString& text, qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype tail = text.size() - to;
+    const qsizetype newSize = from + with.size() + tail;
+    if (newSize > text.capacity())
+        text.reserve(newSize + newSize / 16);
+    if (newSize > text.size())
+        text.resize(newSize);
+    QChar* const data = text.data();
+    std::memmove(data + from + with.size(), data + to, size_t(tail) * sizeof(QChar));
+    std::copy(with.cbegin(), with.cend(), data + from);
+    text.resize(newSize);
 }
 
 } // namespace
@@ -57,13 +77,13 @@ BlockText::BlockText(QString text, std::vector<qsizetype> starts) : m_text(std::
 
 BlockText::BlockText(QString text) : m_text(std::move(text))
 {
-    addBlocks(m_text, 0, m_text.size(), m_starts);
+    addBlocks(m_text, 0, pastTheEnd(m_text), m_starts);
 }
 
 std::optional<BlockText> BlockText::index(QString text, const std::function<bool()>& stop)
 {
     std::vector<qsizetype> starts;
-    if (!addBlocks(text, 0, text.size(), starts, stop))
+    if (!addBlocks(text, 0, pastTheEnd(text), starts, stop))
         return std::nullopt;
     return BlockText(std::move(text), std::move(starts));
 }
@@ -123,15 +143,13 @@ void BlockText::replace(qsizetype from, qsizetype to, const QString& with)
 {
     const qsizetype firstBlock = lineStartBlock(blockOf(from));
     const qsizetype endBlock = nextLineStartBlock(blockOf(to));
-    const qsizetype regionStart = blockStart(firstBlock);
-    const qsizetype regionEnd = endBlock < blockCount() ? blockStart(endBlock) : size();
     const qsizetype growth = with.size() - (to - from);
 
-    m_text.remove(from, to - from);
-    m_text.insert(from, with);
+    replaceInPlace(m_text, from, to, with);
 
+    const qsizetype regionEnd = endBlock < blockCount() ? blockStart(endBlock) + growth : pastTheEnd(m_text);
     std::vector<qsizetype> renewed;
-    addBlocks(m_text, regionStart, regionEnd + growth, renewed);
+    addBlocks(m_text, blockStart(firstBlock), regionEnd, renewed);
     for (auto later = m_starts.begin() + endBlock; later != m_starts.end(); ++later)
         *later += growth;
     m_starts.erase(m_starts.begin() + firstBlock, m_starts.begin() + endBlock);

@@ -54,7 +54,8 @@ void BlockTextEdit::setCursorPosition(qsizetype position)
 
 QString BlockTextEdit::selectedText() const
 {
-    return m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart());
+    // mid, not sliced: a selection of the whole text shares it instead of copying it.
+    return m_text.text().mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
 void BlockTextEdit::selectAll()

@@ -3,6 +3,8 @@
 #include "engine/LogSummary.h"
 #include "platform/Platform.h"
 
+#include <thread>
+
 LogLoader::LogLoader(const Platform& platform, const QString& path, const FileCodePage& codePage, QObject* parent)
     : QThread(parent), m_platform(platform), m_path(path), m_codePage(codePage)
 {
@@ -16,11 +18,16 @@ LogLoader::~LogLoader()
 
 void LogLoader::run()
 {
-    LogSnapshot snapshot = SnapshotOfLog(m_platform.readFile(m_path), m_codePage);
+    QString logText = LogText(m_platform.readFile(m_path), m_codePage);
     if (isInterruptionRequested())
         return;
-    std::optional<BlockText> text =
-        BlockText::index(std::move(snapshot.content), [this] { return isInterruptionRequested(); });
-    if (text)
-        m_result = Loaded{std::move(*text), std::move(snapshot.statusLine)};
+    // The summary and the index only read the text, so they are worked out side by side.
+    QString statusLine;
+    std::thread summary([&] { statusLine = LogStatusLine(logText); });
+    std::optional<BlockText> text = BlockText::index(LogBoxText(logText), [this] { return isInterruptionRequested(); });
+    summary.join();
+    logText.clear(); // the box is to hold the text alone, so that typing changes it in place
+    // A log nobody waits for any more is let go here, not on the user-interface thread.
+    if (text && !isInterruptionRequested())
+        m_result = Loaded{std::move(*text), std::move(statusLine)};
 }

@@ -79,7 +79,7 @@ void LogSummaryTest::statusLineSummarisesTheLog()
 {
     QFETCH(QByteArray, log);
     QFETCH(QString, statusLine);
-    QCOMPARE(SnapshotOfLog({log, {}}, FileCodePage::host()).statusLine, statusLine);
+    QCOMPARE(LogStatusLine(LogText({log, {}}, FileCodePage::host())), statusLine);
 }
 
 void LogSummaryTest::contentIsTheDecodedLog_data()
@@ -97,14 +97,14 @@ void LogSummaryTest::contentIsTheDecodedLog()
 {
     QFETCH(QByteArray, log);
     QFETCH(QString, content);
-    QCOMPARE(SnapshotOfLog({log, {}}, FileCodePage::named(u"windows-1252"_s)).content, content);
+    QCOMPARE(LogBoxText(LogText({log, {}}, FileCodePage::named(u"windows-1252"_s))), content);
 }
 
 void LogSummaryTest::unreadableLogSaysSoAndKnowsNothing()
 {
-    const LogSnapshot snapshot = SnapshotOfLog({std::nullopt, u"Sharing violation"_s}, FileCodePage::host());
-    QCOMPARE(snapshot.content, u"<unable to read contents of log file>"_s);
-    QCOMPARE(snapshot.statusLine, NothingKnown);
+    const QString text = LogText({std::nullopt, u"Sharing violation"_s}, FileCodePage::host());
+    QCOMPARE(LogBoxText(text), u"<unable to read contents of log file>"_s);
+    QCOMPARE(LogStatusLine(text), NothingKnown);
 }
 
 QTEST_APPLESS_MAIN(LogSummaryTest)
