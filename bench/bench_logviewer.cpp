@@ -86,14 +86,10 @@ public:
     {
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double gap = double(m_sinceLast.nsecsElapsed()) / 1e6;
-            if (gap > 50 && qEnvironmentVariableIsSet("PAUSE_TRACE"))
-                std::printf("gap %.1f ms ending at %.1f ms\n", gap, double(m_since.nsecsElapsed()) / 1e6);
-            m_longest = std::max(m_longest, gap);
+            m_longest = std::max(m_longest, double(m_sinceLast.nsecsElapsed()) / 1e6);
             m_sinceLast.restart();
         });
         m_sinceLast.start();
-        m_since.start();
         m_timer.start();
     }
     // Time spent in a call the thread makes itself, such as the click.
@@ -103,7 +99,6 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_sinceLast;
-    QElapsedTimer m_since;
     double m_longest = 0;
 };
 

@@ -24,7 +24,7 @@ public:
     };
 
     LogLoader(const Platform& platform, const QString& path, const FileCodePage& codePage, QObject* parent);
-    // Stops at the next step and waits for it, so nothing outlives the platform.
+    // Stops at the next step and waits for it, so that nothing outlives the platform.
     ~LogLoader() override;
 
     std::optional<Loaded> takeResult() { return std::exchange(m_result, std::nullopt); }
@@ -33,7 +33,9 @@ protected:
     void run() override;
 
 private:
-    const Platform& m_platform;
+    void load();
+
+    const Platform& m_platform; // only reads files here, which touches none of its state
     const QString m_path;
     const FileCodePage m_codePage;
     std::optional<Loaded> m_result;

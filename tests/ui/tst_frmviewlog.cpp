@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void emptyOrUnreadableLogSaysItCannotBeRead_data();
     void emptyOrUnreadableLogSaysItCannotBeRead();
     void largeLogArrivesWhole();
+    void logTooLargeForMemoryCannotBeRead();
     void closingMidLoadIsSafe_data();
     void closingMidLoadIsSafe();
     void reopeningWhileOpenReadsNothingNew();
@@ -186,6 +188,20 @@ void ViewLogTest::largeLogArrivesWhole()
     QCOMPARE(box->selectedText().size(), log.size());
 }
 
+void ViewLogTest::logTooLargeForMemoryCannotBeRead()
+{
+    struct OutOfMemory : FakePlatform
+    {
+        FileContent readFile(const QString&) const override { throw std::bad_alloc(); }
+    };
+    const OutOfMemory platform;
+    auto* viewer = new frmViewLog(platform, logPath(), m_form.get());
+    viewer->show();
+    QTRY_VERIFY(isLoaded(viewer));
+    QCOMPARE(shownText(viewer), u"<unable to read contents of log file>"_s);
+    QCOMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: Unknown"_s);
+}
+
 void ViewLogTest::closingMidLoadIsSafe_data()
 {
     QTest::addColumn<bool>("quit");
@@ -300,6 +316,7 @@ void ViewLogTest::windowIsLaidOutInTwipsAndNamesItsControls()
     QCOMPARE(viewer->minimumSize(), viewer->maximumSize());
     QVERIFY(!(viewer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!viewer->isModal());
+    QVERIFY((viewer->geometry().center() - m_form->geometry().center()).manhattanLength() <= 2);
 
     struct Expected
     {
@@ -334,7 +351,10 @@ void ViewLogTest::windowIsLaidOutInTwipsAndNamesItsControls()
     // Close comes first: it has the focus when the window opens, and Tab leads to the log.
     QCOMPARE(viewer->focusWidget(), close);
     QTest::keyClick(close, Qt::Key_Tab);
-    QCOMPARE(viewer->focusWidget(), control(viewer, u"txtLogFileContent"_s));
+    QWidget* box = control(viewer, u"txtLogFileContent"_s);
+    QCOMPARE(viewer->focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(viewer->focusWidget(), close);
 }
 
 QTEST_MAIN(ViewLogTest)
