@@ -49,12 +49,15 @@ QByteArray logLines(qsizetype size)
     return lines;
 }
 
-bool writeLog(const QString& path, qsizetype size, qsizetype sentenceAfter)
+// A log of about size bytes whose duration sentence follows the first sentenceAfter bytes;
+// its last line may name a module in the legacy code page, which makes it no UTF-8.
+bool writeLog(const QString& path, qsizetype size, qsizetype sentenceAfter, const QByteArray& lastLine = {})
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(logLines(sentenceAfter)) >= 0 &&
            file.write("Documentation generation took 2 minutes 17 seconds.\r\n") >= 0 &&
-           file.write(logLines(size - sentenceAfter)) >= 0 && file.write("DOCUMENTATION GENERATION COMPLETE\r\n") >= 0;
+           file.write(logLines(size - sentenceAfter)) >= 0 && file.write(lastLine) >= 0 &&
+           file.write("DOCUMENTATION GENERATION COMPLETE\r\n") >= 0;
 }
 
 // A field of /proc/self/status in megabytes, or -1 where there is none.
@@ -247,7 +250,9 @@ int main(int argc, char* argv[])
     const QTemporaryDir appFolder;
     const bool written = writeLog(output.filePath(u"Small.log"_s), Megabyte, Megabyte - 2000) &&
                          writeLog(output.filePath(u"LargeEnd.log"_s), 100 * Megabyte, 100 * Megabyte - 2000) &&
-                         writeLog(output.filePath(u"LargeStart.log"_s), 100 * Megabyte, 2000);
+                         writeLog(output.filePath(u"LargeStart.log"_s), 100 * Megabyte, 2000) &&
+                         writeLog(output.filePath(u"LargeLegacy.log"_s), 100 * Megabyte, 100 * Megabyte - 2000,
+                                  "Documenting module \xc4nderungen.bas\r\n");
     if (!output.isValid() || !appFolder.isValid() || !written) {
         std::printf("cannot write the logs\n");
         return 1;
@@ -261,8 +266,10 @@ int main(int argc, char* argv[])
     benchView(form, u"Small"_s, "1 MB log");
     benchView(form, u"LargeEnd"_s, "100 MB log, sentence near end");
     benchView(form, u"LargeStart"_s, "100 MB log, near start");
+    benchView(form, u"LargeLegacy"_s, "100 MB log, not UTF-8");
     benchSteps(platform, output.filePath(u"LargeEnd.log"_s), "100 MB log, sentence near end");
     benchSteps(platform, output.filePath(u"LargeStart.log"_s), "100 MB log, near start");
+    benchSteps(platform, output.filePath(u"LargeLegacy.log"_s), "100 MB log, not UTF-8");
     benchCloseMidLoad(form, u"LargeEnd"_s, "100 MB log");
     return 0;
 }
