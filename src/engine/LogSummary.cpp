@@ -24,9 +24,10 @@ constexpr qsizetype LongestDuration = 200;
 QString asOneShortLine(QString duration)
 {
     duration.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
-    if (duration.size() > LongestDuration)
-        duration = duration.left(LongestDuration) + u'\u2026';
-    return duration;
+    if (duration.size() <= LongestDuration)
+        return duration;
+    const qsizetype cut = duration[LongestDuration - 1].isHighSurrogate() ? LongestDuration - 1 : LongestDuration;
+    return duration.left(cut) + u'\u2026';
 }
 
 // A skipping search: the marker is long and a log may run to hundreds of megabytes.

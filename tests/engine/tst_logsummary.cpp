@@ -68,6 +68,10 @@ void LogSummaryTest::statusLineSummarisesTheLog_data()
     QTest::addRow("runaway duration is cut short")
         << "Start\nDocumentation generation took " + QByteArray(5000, 'x') + ".\n" + Marker.toLatin1()
         << completed(QString(200, u'x') + u'\u2026');
+    QTest::addRow("runaway duration is not cut inside a character")
+        << "Start\nDocumentation generation took " + QByteArray(199, 'x') + "\xf0\x9f\x98\x80 and on.\n" +
+               Marker.toLatin1()
+        << completed(QString(199, u'x') + u'\u2026');
     QTest::addRow("invalid bytes") << "\xff\xfe\x81 Start\x00\nDocumentation generation took 5 \xe9seconds.\n\xc3"
                                       "DOCUMENTATION GENERATION COMPLETE\x8f\n"_ba
                                    << completed(u"5 \u00e9seconds"_s);

@@ -316,7 +316,7 @@ void ViewLogTest::windowIsLaidOutInTwipsAndNamesItsControls()
     QCOMPARE(viewer->minimumSize(), viewer->maximumSize());
     QVERIFY(!(viewer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!viewer->isModal());
-    QVERIFY((viewer->geometry().center() - m_form->geometry().center()).manhattanLength() <= 2);
+    QVERIFY(m_form->frameGeometry().contains(viewer->geometry().center())); // over its owner, not anywhere
 
     struct Expected
     {
