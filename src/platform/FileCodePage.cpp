@@ -142,5 +142,8 @@ QString FileCodePage::decode(const QByteArray& bytes) const
     }
     QStringDecoder utf8(QStringConverter::Utf8);
     QString text = utf8(bytes);
-    return utf8.hasError() ? decodeWith(m_legacyName, bytes) : text;
+    if (!utf8.hasError())
+        return text;
+    text = QString(); // a large file is not held twice while it is read again
+    return decodeWith(m_legacyName, bytes);
 }

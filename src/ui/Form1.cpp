@@ -741,8 +741,9 @@ void Form1::btnViewOutputClick()
 
 void Form1::btnViewLogfileClick()
 {
-    if (m_platform.fileExists(LogFilePath(txtOutputFolder->text(), txtProjectName->text())))
-        showWindow(m_logViewer, [this] { return new frmViewLog(this); });
+    const QString logPath = LogFilePath(txtOutputFolder->text(), txtProjectName->text());
+    if (m_platform.fileExists(logPath))
+        showWindow(m_logViewer, [&] { return new frmViewLog(m_platform, logPath, this); });
     else
         m_platform.showMessage(this, {u"The Logfile could not be found"_s, u"Parchwise Configurator"_s});
 }

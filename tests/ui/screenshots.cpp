@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,32 @@ bool saveChoosers(Form1& window, const QDir& output)
     return true;
 }
 
-// The database dialog opened on the first row, the About box and the file chooser.
+// The log viewer over a short finished run, once its log is in.
+bool grabLogViewer(Form1& window, const QDir& output)
+{
+    const QTemporaryDir logFolder;
+    QFile log(logFolder.filePath(u"Project1.log"_s));
+    if (!log.open(QIODevice::WriteOnly))
+        return false;
+    for (int module = 1; module <= 40; ++module)
+        log.write(
+            u"2024-05-01 12:00:%1 [INFO] Documenting module Module%1.bas (12 procedures, 2 types)\r\n"_s.arg(module)
+                .toLatin1());
+    log.write("Documentation generation took 2 minutes 17 seconds.\r\nDOCUMENTATION GENERATION COMPLETE\r\n");
+    log.close();
+    window.settings().txtOutputFolder = logFolder.path();
+    window.showSettings();
+    window.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
+    auto* viewer = window.findChild<QDialog*>(u"frmViewLog"_s);
+    QWidget* box = viewer ? viewer->findChild<QWidget*>(u"txtLogFileContent"_s) : nullptr;
+    for (const QDeadlineTimer deadline(10000); box && !box->isEnabled() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString file = output.filePath(u"frmViewLog.png"_s);
+    std::printf("%s\n", qPrintable(file));
+    return box && box->isEnabled() && viewer->grab().save(file);
+}
+
+// The database dialog opened on the first row, the About box, the file chooser and the log viewer.
 bool saveDialogs(Form1& window, const QDir& output)
 {
     window.findChild<QListWidget*>(u"ListDatabases"_s)->setCurrentRow(0);
@@ -56,7 +82,7 @@ bool saveDialogs(Form1& window, const QDir& output)
     window.findChild<QAction*>(u"About"_s)->trigger();
     return savePicture(window.findChild<QDialog*>(u"FormAddDatabase"_s), output, u"FormAddDatabase-Edit"_s) &&
            savePicture(window.findChild<QDialog*>(u"frmAbout"_s), output, u"frmAbout"_s) &&
-           saveChoosers(window, output);
+           saveChoosers(window, output) && grabLogViewer(window, output);
 }
 
 } // namespace

@@ -1,0 +1,361 @@
+#include "platform/FakePlatform.h"
+#include "ui/BlockTextEdit.h"
+#include "ui/Form1.h"
+#include "ui/frmViewLog.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+class ViewLogTest : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform m_platform;
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_output;
+
+    template <typename Widget = QWidget> Widget* control(QWidget* parent, const QString& name) const
+    {
+        auto* widget = parent->findChild<Widget*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+
+    QString logPath() const { return m_output->filePath(u"Project1.log"_s); }
+    void writeLog(const QByteArray& bytes) const;
+    QDialog* openViewer();
+    bool isLoaded(QDialog* viewer) const;
+    QString shownText(QDialog* viewer) const;
+    QString statusLine(QDialog* viewer) const;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void viewerShowsTheLogAndItsSummary_data();
+    void viewerShowsTheLogAndItsSummary();
+    void emptyOrUnreadableLogSaysItCannotBeRead_data();
+    void emptyOrUnreadableLogSaysItCannotBeRead();
+    void largeLogArrivesWhole();
+    void logTooLargeForMemoryCannotBeRead();
+    void closingMidLoadIsSafe_data();
+    void closingMidLoadIsSafe();
+    void reopeningWhileOpenReadsNothingNew();
+    void logIsTakenFromTheCurrentTexts();
+    void closeAndTheCloseBoxDiscardTheViewer_data();
+    void closeAndTheCloseBoxDiscardTheViewer();
+    void typingIntoTheLogIsNeverSaved();
+    void windowIsLaidOutInTwipsAndNamesItsControls();
+};
+
+namespace {
+
+const QByteArray ThreeLineLog =
+    "Start\r\nDocumentation generation took 42 seconds.\r\nDOCUMENTATION GENERATION COMPLETE";
+
+// A log of about size bytes in the engine's manner, ending with a completed run.
+QByteArray largeLog(qsizetype size)
+{
+    const QByteArray line = "2024-05-01 12:00:00 [INFO] Documenting module Module1.bas (12 procedures)\r\n";
+    return line.repeated(size / line.size()) + "Documentation generation took 9 minutes.\r\n"
+                                               "DOCUMENTATION GENERATION COMPLETE\r\n";
+}
+
+} // namespace
+
+void ViewLogTest::init()
+{
+    m_output = std::make_unique<QTemporaryDir>();
+    m_platform = FakePlatform();
+    m_form = std::make_unique<Form1>(m_platform, u"C:\\Tools\\Doc"_s);
+    m_form->settings().txtOutputFolder = m_output->path();
+    m_form->showSettings();
+    m_form->refresh();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void ViewLogTest::cleanup()
+{
+    m_form.reset();
+    m_output.reset();
+}
+
+void ViewLogTest::writeLog(const QByteArray& bytes) const
+{
+    QFile file(logPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QDialog* ViewLogTest::openViewer()
+{
+    QTest::mouseClick(control<QPushButton>(m_form.get(), u"btnViewLogfile"_s), Qt::LeftButton);
+    return m_form->findChild<QDialog*>(u"frmViewLog"_s);
+}
+
+bool ViewLogTest::isLoaded(QDialog* viewer) const
+{
+    return control<BlockTextEdit>(viewer, u"txtLogFileContent"_s)->isEnabled();
+}
+
+QString ViewLogTest::shownText(QDialog* viewer) const
+{
+    return control<BlockTextEdit>(viewer, u"txtLogFileContent"_s)->toPlainText();
+}
+
+QString ViewLogTest::statusLine(QDialog* viewer) const
+{
+    return control<QLabel>(viewer, u"lblLogFileStatus"_s)->text();
+}
+
+void ViewLogTest::viewerShowsTheLogAndItsSummary_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("status");
+
+    QTest::addRow("completed") << ThreeLineLog
+                               << u"Time Taken: 42 seconds       Documentation Process Completed?: Yes"_s;
+    QTest::addRow("still running") << "Start\r\nDocumentation generation took 42 seconds.\r\n"_ba
+                                   << u"Time Taken: Unknown       Documentation Process Completed?: No"_s;
+    QTest::addRow("completed, no duration") << "Start\r\nDOCUMENTATION GENERATION COMPLETE\r\n"_ba
+                                            << u"Time Taken: Unknown       Documentation Process Completed?: Yes"_s;
+    QTest::addRow("markup is shown as it stands") << "<b>Documentation generation took <i>1</i> minute.</b>\n"
+                                                     "DOCUMENTATION GENERATION COMPLETE\n"_ba
+                                                  << u"Time Taken: <i>1</i> minute       "
+                                                     u"Documentation Process Completed?: Yes"_s;
+}
+
+void ViewLogTest::viewerShowsTheLogAndItsSummary()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, status);
+    writeLog(log);
+    QDialog* viewer = openViewer();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QTRY_VERIFY(isLoaded(viewer));
+    QCOMPARE(shownText(viewer), QString::fromUtf8(log));
+    QCOMPARE(statusLine(viewer), status);
+    QCOMPARE(control<QLabel>(viewer, u"lblLogFileStatus"_s)->textFormat(), Qt::PlainText);
+}
+
+void ViewLogTest::emptyOrUnreadableLogSaysItCannotBeRead_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::addRow("empty") << true;
+    QTest::addRow("unreadable") << false;
+}
+
+void ViewLogTest::emptyOrUnreadableLogSaysItCannotBeRead()
+{
+    QFETCH(bool, readable);
+    if (readable)
+        writeLog({});
+    else
+        m_platform.files = QSet<QString>{logPath()}; // it exists as far as the check goes, but cannot be read
+    QDialog* viewer = openViewer();
+    QVERIFY(viewer);
+    QTRY_VERIFY(isLoaded(viewer));
+    QCOMPARE(shownText(viewer), u"<unable to read contents of log file>"_s);
+    QCOMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: Unknown"_s);
+}
+
+void ViewLogTest::largeLogArrivesWhole()
+{
+    const QByteArray log = largeLog(8 * 1024 * 1024);
+    writeLog(log);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY_WITH_TIMEOUT(isLoaded(viewer), 30000);
+    QCOMPARE(statusLine(viewer), u"Time Taken: 9 minutes       Documentation Process Completed?: Yes"_s);
+    QCOMPARE(shownText(viewer), QString::fromLatin1(log));
+
+    auto* box = control<BlockTextEdit>(viewer, u"txtLogFileContent"_s);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(box->cursorPosition(), log.size());
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box->selectedText().size(), log.size());
+}
+
+void ViewLogTest::logTooLargeForMemoryCannotBeRead()
+{
+    struct OutOfMemory : FakePlatform
+    {
+        FileContent readFile(const QString&) const override { throw std::bad_alloc(); }
+    };
+    const OutOfMemory platform;
+    auto* viewer = new frmViewLog(platform, logPath(), m_form.get());
+    viewer->show();
+    QTRY_VERIFY(isLoaded(viewer));
+    QCOMPARE(shownText(viewer), u"<unable to read contents of log file>"_s);
+    QCOMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: Unknown"_s);
+}
+
+void ViewLogTest::closingMidLoadIsSafe_data()
+{
+    QTest::addColumn<bool>("quit");
+    QTest::addRow("closing the viewer") << false;
+    QTest::addRow("quitting the program") << true;
+}
+
+void ViewLogTest::closingMidLoadIsSafe()
+{
+    QFETCH(bool, quit);
+    writeLog(largeLog(32 * 1024 * 1024));
+    QPointer<QDialog> viewer = openViewer();
+    QVERIFY(viewer);
+    if (quit) {
+        m_form->close();
+        m_form.reset();
+        QVERIFY(!viewer);
+        return;
+    }
+    QTest::mouseClick(control<QPushButton>(viewer, u"btnClose"_s), Qt::LeftButton);
+    QTRY_VERIFY(!viewer);
+    // The program goes on: the next viewer reads the log afresh.
+    writeLog(ThreeLineLog);
+    QDialog* next = openViewer();
+    QTRY_VERIFY(isLoaded(next));
+    QCOMPARE(shownText(next), QString::fromLatin1(ThreeLineLog));
+}
+
+void ViewLogTest::reopeningWhileOpenReadsNothingNew()
+{
+    writeLog(ThreeLineLog);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+
+    writeLog("A newer log\r\n");
+    QCOMPARE(openViewer(), viewer);
+    QCOMPARE(m_form->findChildren<QDialog*>(u"frmViewLog"_s).size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(shownText(viewer), QString::fromLatin1(ThreeLineLog));
+
+    QVERIFY(QFile::remove(logPath()));
+    QCOMPARE(openViewer(), viewer);
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text, u"The Logfile could not be found"_s);
+    QCOMPARE(shownText(viewer), QString::fromLatin1(ThreeLineLog));
+}
+
+void ViewLogTest::logIsTakenFromTheCurrentTexts()
+{
+    QFile(m_output->filePath(u"Other.log"_s)).open(QIODevice::WriteOnly);
+    writeLog(ThreeLineLog);
+    QFile other(m_output->filePath(u"Other.log"_s));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("The other project's log\n");
+    other.close();
+
+    auto* projectName = control<QLineEdit>(m_form.get(), u"txtProjectName"_s);
+    projectName->setText(u"Other"_s); // typed, not yet left: the viewer still takes it
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    QCOMPARE(shownText(viewer), u"The other project's log\n"_s);
+}
+
+void ViewLogTest::closeAndTheCloseBoxDiscardTheViewer_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addRow("Close") << 0;
+    QTest::addRow("close box") << 1;
+    QTest::addRow("Escape") << 2;
+}
+
+void ViewLogTest::closeAndTheCloseBoxDiscardTheViewer()
+{
+    QFETCH(int, how);
+    writeLog(ThreeLineLog);
+    QPointer<QDialog> viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    if (how == 0)
+        QTest::mouseClick(control<QPushButton>(viewer, u"btnClose"_s), Qt::LeftButton);
+    else if (how == 1)
+        viewer->close();
+    else
+        QTest::keyClick(viewer, Qt::Key_Escape);
+    QTRY_VERIFY(!viewer);
+}
+
+void ViewLogTest::typingIntoTheLogIsNeverSaved()
+{
+    writeLog(ThreeLineLog);
+    QPointer<QDialog> viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    auto* box = control<BlockTextEdit>(viewer, u"txtLogFileContent"_s);
+    box->setFocus();
+    QTest::keyClicks(box, u"note "_s);
+    QCOMPARE(box->toPlainText(), u"note "_s + QString::fromLatin1(ThreeLineLog));
+
+    QTest::mouseClick(control<QPushButton>(viewer, u"btnClose"_s), Qt::LeftButton);
+    QTRY_VERIFY(!viewer);
+    QVERIFY(m_platform.writtenFiles.isEmpty());
+    QFile file(logPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), ThreeLineLog);
+}
+
+void ViewLogTest::windowIsLaidOutInTwipsAndNamesItsControls()
+{
+    writeLog(ThreeLineLog);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    QCOMPARE(viewer->windowTitle(), u"View Log File"_s);
+    QCOMPARE(viewer->size(), QSize(693, 485));
+    QCOMPARE(viewer->minimumSize(), viewer->maximumSize());
+    QVERIFY(!(viewer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!viewer->isModal());
+    QVERIFY(m_form->frameGeometry().contains(viewer->geometry().center())); // over its owner, not anywhere
+
+    struct Expected
+    {
+        QString name;
+        QRect geometry;
+        QString accessibleName;
+    };
+    const QList<Expected> controls{
+        {u"Frame1"_s, {8, 8, 681, 393}, u"Log File Contents"_s},
+        {u"txtLogFileContent"_s, {8, 16, 665, 369}, u"Log File Contents"_s},
+        {u"Frame2"_s, {8, 408, 681, 41}, u"Log File Status"_s},
+        {u"lblLogFileStatus"_s, {8, 16, 505, 17}, u"Log File Status"_s},
+        {u"btnClose"_s, {608, 456, 81, 25}, u"Close"_s},
+    };
+    for (const Expected& expected : controls) {
+        QWidget* widget = control(viewer, expected.name);
+        QCOMPARE(widget->geometry(), expected.geometry);
+        QCOMPARE(widget->accessibleName(), expected.accessibleName);
+    }
+
+    // Captions fit at the program's font.
+    auto* close = control<QPushButton>(viewer, u"btnClose"_s);
+    QVERIFY(close->sizeHint().width() <= close->width());
+    for (const QString& frame : {u"Frame1"_s, u"Frame2"_s}) {
+        auto* box = control<QGroupBox>(viewer, frame);
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->title()) < box->width() / 2);
+    }
+    auto* status = control<QLabel>(viewer, u"lblLogFileStatus"_s);
+    QVERIFY(status->sizeHint().width() <= status->width());
+    QVERIFY(status->sizeHint().height() <= status->height());
+
+    // Close comes first: it has the focus when the window opens, and Tab leads to the log.
+    QCOMPARE(viewer->focusWidget(), close);
+    QTest::keyClick(close, Qt::Key_Tab);
+    QWidget* box = control(viewer, u"txtLogFileContent"_s);
+    QCOMPARE(viewer->focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(viewer->focusWidget(), close);
+}
+
+QTEST_MAIN(ViewLogTest)
+#include "tst_frmviewlog.moc"
