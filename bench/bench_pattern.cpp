@@ -3,8 +3,8 @@
 // Prints numbers only; nothing here passes or fails.
 
 #include "Timing.h"
-#include "core/EcmaRegex.h"
-#include "core/Pattern.h"
+#include "pattern/EcmaRegex.h"
+#include "pattern/Pattern.h"
 
 #include <QElapsedTimer>
 #include <QFile>

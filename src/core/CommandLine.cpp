@@ -1,6 +1,6 @@
 #include "core/CommandLine.h"
 
-#include "core/Pattern.h"
+#include "pattern/Pattern.h"
 #include "platform/HostConventions.h"
 
 using namespace Qt::StringLiterals;

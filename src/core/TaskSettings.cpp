@@ -1,6 +1,5 @@
 #include "core/TaskSettings.h"
 
-#include "core/CommandLine.h"
 #include "platform/HostConventions.h"
 
 #include <QDir>
@@ -28,7 +27,7 @@ void TaskSettings::setOptHyperlinkEntities(bool on)
         optColorCodeEntities = false;
 }
 
-CommandLineResult ResetSettings(TaskSettings& settings, const QString& appFolder, const HostConventions& host)
+void ResetSettings(TaskSettings& settings, const QString& appFolder, const HostConventions& host)
 {
     settings.txtOutputFolder = host.defaultOutputFolder;
     settings.txtProjectName = u"Project1"_s;
@@ -42,7 +41,6 @@ CommandLineResult ResetSettings(TaskSettings& settings, const QString& appFolder
     settings.setOptHyperlinkEntities(true);
     settings.chkDisplayDescriptions = 1;
     FillStyleSheetList(settings.ComboCSS, appFolder);
-    return RefreshCommandLine(settings, appFolder, host);
 }
 
 namespace {
@@ -110,12 +108,10 @@ void removeAndClose(DatabaseTable& table, DatabaseTable::Key removed)
 
 } // namespace
 
-CommandLineResult RemoveDatabaseEntry(TaskSettings& settings, std::optional<DatabaseTable::Key> selectedKey,
-                                      int rowCount, const QString& appFolder, const HostConventions& host)
+void RemoveDatabaseEntry(DatabaseTable& table, std::optional<DatabaseTable::Key> selectedKey, int rowCount)
 {
     if (selectedKey && rowCount == 1)
-        settings.databases.clear();
+        table.clear();
     else if (selectedKey)
-        removeAndClose(settings.databases, *selectedKey);
-    return RefreshCommandLine(settings, appFolder, host);
+        removeAndClose(table, *selectedKey);
 }

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-struct CommandLineResult;
 struct HostConventions;
 
 // The databases of a task: three maps sharing one 16-bit entry key. Reading a key that
@@ -65,8 +64,8 @@ struct TaskSettings
 };
 
 // Gives every field its default except the input files, the databases and the two
-// switches a fresh task keeps; lists the style sheets and composes the line.
-CommandLineResult ResetSettings(TaskSettings& settings, const QString& appFolder, const HostConventions& host);
+// switches a fresh task keeps, and lists the style sheets. The caller recomposes.
+void ResetSettings(TaskSettings& settings, const QString& appFolder, const HostConventions& host);
 
 // Rebuilds the style-sheet rows from the .css files directly in appFolder, sorted by
 // name, and selects row 0. A folder that cannot be listed gives the none row alone.
@@ -81,6 +80,5 @@ void UpdateDatabaseEntry(DatabaseTable& table, DatabaseTable::Key key, const QSt
 
 // Removes the entry shown by the selected database row (nullopt when no row is
 // selected); rowCount is the number of rows in the list. Later entries move down one
-// key. Recomposes the line in every case.
-CommandLineResult RemoveDatabaseEntry(TaskSettings& settings, std::optional<DatabaseTable::Key> selectedKey,
-                                      int rowCount, const QString& appFolder, const HostConventions& host);
+// key. The caller recomposes in every case.
+void RemoveDatabaseEntry(DatabaseTable& table, std::optional<DatabaseTable::Key> selectedKey, int rowCount);

@@ -1,6 +1,6 @@
 #include "engine/LogSummary.h"
 
-#include "core/Pattern.h"
+#include "pattern/Pattern.h"
 
 #include <algorithm>
 #include <functional>

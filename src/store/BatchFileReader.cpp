@@ -1,7 +1,7 @@
 #include "store/BatchFileReader.h"
 
 #include "core/CommandLine.h"
-#include "core/Pattern.h"
+#include "pattern/Pattern.h"
 #include "platform/Platform.h"
 
 using namespace Qt::StringLiterals;

@@ -532,9 +532,9 @@ void Form1::watchDrops()
 void Form1::startUp()
 {
     setWindowTitle(u"Parchwise"_s);
-    const CommandLineResult fresh = ResetSettings(m_settings, m_appFolder, m_platform.conventions());
+    ResetSettings(m_settings, m_appFolder, m_platform.conventions());
     showSettings();
-    apply(fresh);
+    refresh();
     setTooltips();
     selectPageFromMenu(0);
     txtProjectName->setFocus();
@@ -704,9 +704,9 @@ void Form1::ListDatabasesClick()
 
 void Form1::NewClick()
 {
-    const CommandLineResult fresh = ResetSettings(m_settings, m_appFolder, m_platform.conventions());
+    ResetSettings(m_settings, m_appFolder, m_platform.conventions());
     showSettings();
-    apply(fresh);
+    refresh();
 }
 
 void Form1::CommandRemoveInputFolderClick()
@@ -724,8 +724,8 @@ void Form1::CommandRemoveInputFolderClick()
 
 void Form1::CommandRemoveDatabaseClick()
 {
-    apply(RemoveDatabaseEntry(m_settings, selectedDatabaseKey(), ListDatabases->count(), m_appFolder,
-                              m_platform.conventions()));
+    RemoveDatabaseEntry(m_settings.databases, selectedDatabaseKey(), ListDatabases->count());
+    refresh();
 }
 
 void Form1::btnRunTaskClick()

@@ -65,7 +65,7 @@ private Q_SLOTS:
         settings.setOptColorCodeEntities(true);
         settings.ComboCSS = {{NoStyleSheetRow, u"blue"_s}, 1};
 
-        const CommandLineResult result = ResetSettings(settings, QString(), Windows);
+        ResetSettings(settings, QString(), Windows);
         QCOMPARE(settings.txtProjectName, u"Project1"_s);
         QCOMPARE(settings.txtOutputFolder, u"C:\\temp"_s);
         QCOMPARE(settings.txtHHCLocation, u"C:/Progra~1/HTMLHe~1/hhc.exe"_s);
@@ -76,7 +76,6 @@ private Q_SLOTS:
         QCOMPARE(settings.databases.count(), 3);
         QCOMPARE(settings.CheckGuessStoredProcedureCalls, 1);
         QCOMPARE(settings.CheckExtras, 1);
-        QCOMPARE(result.line, RefreshCommandLine(settings, QString(), Windows).line);
     }
 
     void resetUsesTheHostsDefaults()
@@ -134,7 +133,7 @@ private Q_SLOTS:
         QFETCH(int, removedKey);
         QFETCH(QStringList, remaining);
         TaskSettings settings = withThreeEntries();
-        RemoveDatabaseEntry(settings, DatabaseTable::Key(removedKey), 3, QString(), Windows);
+        RemoveDatabaseEntry(settings.databases, DatabaseTable::Key(removedKey), 3);
         QStringList expected;
         for (const QString& name : remaining)
             expected.append(name + u'/' + name + u"-type/"_s + name + u"-conn"_s);
@@ -147,7 +146,7 @@ private Q_SLOTS:
         TaskSettings settings;
         AddDatabaseEntry(settings.databases, u"only"_s, u"SQL"_s, u"c"_s);
         settings.databases.DatabaseTypes.insert(5, u"surplus"_s);
-        RemoveDatabaseEntry(settings, DatabaseTable::Key(0), 1, QString(), Windows);
+        RemoveDatabaseEntry(settings.databases, DatabaseTable::Key(0), 1);
         QVERIFY(settings.databases.DatabaseNames.isEmpty());
         QVERIFY(settings.databases.DatabaseTypes.isEmpty());
         QVERIFY(settings.databases.DatabaseConnections.isEmpty());
@@ -156,12 +155,11 @@ private Q_SLOTS:
         QCOMPARE(settings.databases.DatabaseNames.firstKey(), DatabaseTable::Key(0));
     }
 
-    void removingWithoutSelectionOnlyRecomposes()
+    void removingWithoutSelectionChangesNothing()
     {
         TaskSettings settings = withThreeEntries();
-        const CommandLineResult result = RemoveDatabaseEntry(settings, std::nullopt, 3, u"C:\\App"_s, Windows);
-        QCOMPARE(settings.databases.count(), 3);
-        QCOMPARE(result.line, RefreshCommandLine(settings, u"C:\\App"_s, Windows).line);
+        RemoveDatabaseEntry(settings.databases, std::nullopt, 3);
+        QCOMPARE(entries(settings.databases), entries(withThreeEntries().databases));
     }
 
     void removingTheRowAfterAnUnnamedEntryRemovesThatRow()
@@ -171,7 +169,7 @@ private Q_SLOTS:
         AddDatabaseEntry(settings.databases, QString(), u"SQL"_s, u"hidden"_s);
         AddDatabaseEntry(settings.databases, u"C"_s, u"SQL"_s, u"c"_s);
         const auto rows = RefreshCommandLine(settings, QString(), Windows).rows;
-        RemoveDatabaseEntry(settings, rows.at(1).key, int(rows.size()), QString(), Windows);
+        RemoveDatabaseEntry(settings.databases, rows.at(1).key, int(rows.size()));
         QCOMPARE(entries(settings.databases), (QStringList{u"A/SQL/a"_s, u"/SQL/hidden"_s}));
     }
 

@@ -1,4 +1,4 @@
-#include "core/EcmaUnits.h"
+#include "pattern/EcmaUnits.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "core/EcmaRegex.h"
-#include "core/Pattern.h"
+#include "pattern/EcmaRegex.h"
+#include "pattern/Pattern.h"
 
 #include <QTest>
 

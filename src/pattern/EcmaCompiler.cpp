@@ -1,6 +1,6 @@
-#include "core/EcmaCompiler.h"
+#include "pattern/EcmaCompiler.h"
 
-#include "core/EcmaUnits.h"
+#include "pattern/EcmaUnits.h"
 
 #include <algorithm>
 #include <array>

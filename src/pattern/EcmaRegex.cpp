@@ -1,7 +1,7 @@
-#include "core/EcmaRegex.h"
+#include "pattern/EcmaRegex.h"
 
-#include "core/EcmaCompiler.h"
-#include "core/EcmaProgram.h"
+#include "pattern/EcmaCompiler.h"
+#include "pattern/EcmaProgram.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EcmaProgram.h"
+#include "pattern/EcmaProgram.h"
 
 #include <QStringView>
 

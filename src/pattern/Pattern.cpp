@@ -1,6 +1,6 @@
-#include "core/Pattern.h"
+#include "pattern/Pattern.h"
 
-#include "core/EcmaRegex.h"
+#include "pattern/EcmaRegex.h"
 
 namespace {
 

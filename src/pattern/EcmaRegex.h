@@ -6,14 +6,24 @@
 #include <optional>
 #include <vector>
 
-// Regular expressions with the meaning ECMAScript gives them without the "u" flag, matched on UTF-16
-// code units. Matching backtracks the way ECMAScript does (leftmost match, alternatives in order, greedy
-// repeats give back one unit at a time), keeps its backtrack stack on the heap, and once a search turns
-// expensive it remembers which states failed, so the work for one pattern grows linearly with the input.
+// The pattern engine: regular expressions with the meaning ECMAScript gives them without the "u" flag,
+// matched on UTF-16 code units ("$" only at the end of the input, "." not across \n \r U+2028 U+2029,
+// "|" an ordinary character inside a set, ignore-case by ECMAScript's Canonicalize). Matching backtracks
+// the way ECMAScript does (leftmost match, alternatives in order, greedy repeats give back one unit at a
+// time), keeps its backtrack stack on the heap, and once a search turns expensive it remembers which
+// states failed, so the work for one pattern grows linearly with the input: no input can make it hang,
+// overflow the stack or give up.
 //
 // compile() refuses what this engine does not support: braced quantifiers {n,m}, backreferences,
 // lookarounds, named groups, \b and \B, legacy octal escapes, quantifiers on groups that can match the
-// empty string, and groups nested deeper than 1000 levels.
+// empty string, and groups nested deeper than 1000 levels. The program's own patterns need none of them.
+//
+// Why an engine of our own: the program's patterns start with a greedy run of any character and are
+// matched against whole batch-file lines and logs of any size. QRegularExpression (PCRE2 with its JIT)
+// took 5.9 s for an option pattern on a 1 MB line and 1.7 s for the log pattern on a 100 MB log without
+// a match (this engine: 0.05 ms for the log), and its match limit turns long backtracking into a silent
+// "no match"; Boost.Regex has a complexity limit that throws instead. Both also need "$" and "."
+// translated to the ECMAScript meaning.
 
 struct EcmaSpan
 {
