@@ -3,6 +3,7 @@
 // longest pause of the user-interface thread meanwhile, and peak memory. Runs offscreen.
 // Prints numbers only; nothing here passes or fails.
 
+#include "BenchSupport.h"
 #include "engine/LogSummary.h"
 #include "platform/FakePlatform.h"
 #include "ui/BlockTextEdit.h"
@@ -29,25 +30,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype Megabyte = 1024 * 1024;
+using bench::logLines;
+using bench::resetPeakResidentSize;
+using bench::statusMegabytes;
 
-QByteArray logLines(qsizetype size)
-{
-    const char* const templates[] = {
-        "%1 [INFO] Documenting module Module%2.bas (%3 procedures, 2 types)\r\n",
-        "%1 [INFO] Writing page Classes/clsCustomer%2.html (%3 members)\r\n",
-        "%1 [WARN] Procedure Form%2.cmdSave_Click has no description comment (line %3)\r\n",
-        "%1 [DEBUG] Resolved reference to Library%2.dll, version 6.%3\r\n",
-    };
-    QByteArray lines;
-    lines.reserve(size + 200);
-    for (int index = 0; lines.size() < size; ++index) {
-        const QString stamp = u"2024-05-01 12:%1:%2"_s.arg(index / 60 % 60, 2, 10, QLatin1Char('0'))
-                                  .arg(index % 60, 2, 10, QLatin1Char('0'));
-        lines += QString::fromLatin1(templates[index % 4]).arg(stamp).arg(index % 977).arg(index % 41).toLatin1();
-    }
-    return lines;
-}
+constexpr qsizetype Megabyte = 1024 * 1024;
 
 // A log of about size bytes whose duration sentence follows the first sentenceAfter bytes;
 // its last line may name a module in the legacy code page, which makes it no UTF-8.
@@ -58,27 +45,6 @@ bool writeLog(const QString& path, qsizetype size, qsizetype sentenceAfter, cons
            file.write("Documentation generation took 2 minutes 17 seconds.\r\n") >= 0 &&
            file.write(logLines(size - sentenceAfter)) >= 0 && file.write(lastLine) >= 0 &&
            file.write("DOCUMENTATION GENERATION COMPLETE\r\n") >= 0;
-}
-
-// A field of /proc/self/status in megabytes, or -1 where there is none.
-qint64 statusMegabytes(const QByteArray& field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').front().toLongLong() / 1024;
-    }
-    return -1;
-}
-
-// Lets the next peak reading start from the current resident size.
-void resetPeakResidentSize()
-{
-    QFile clearRefs(u"/proc/self/clear_refs"_s);
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 // The longest gap between two turns of the user-interface thread's event loop.

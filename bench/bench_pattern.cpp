@@ -2,6 +2,7 @@
 // 100 MB, the trailing-bar removal on a long member list, and option extraction from a command line.
 // Prints numbers only; nothing here passes or fails.
 
+#include "BenchSupport.h"
 #include "Timing.h"
 #include "pattern/EcmaRegex.h"
 #include "pattern/Pattern.h"
@@ -16,53 +17,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::logLines;
+using bench::resetPeakResidentSize;
+using bench::statusMegabytes;
+
 const QString kLogSummary = uR"([\s|\w|\W|\S]+Documentation generation took ([^\.]+)\.[\s|\w|\W|\S]+)"_s;
 const QString kOutputOption = uR"(.+-o\s*=\s*"\s*([^"]+)\s*".+)"_s;
-
-QByteArray logLines(qsizetype size)
-{
-    const char* const templates[] = {
-        "%1 [INFO] Documenting module Module%2.bas (%3 procedures, 2 types)\r\n",
-        "%1 [INFO] Writing page Classes/clsCustomer%2.html (%3 members)\r\n",
-        "%1 [WARN] Procedure Form%2.cmdSave_Click has no description comment (line %3)\r\n",
-        "%1 [DEBUG] Resolved reference to Library%2.dll, version 6.%3\r\n",
-    };
-    QByteArray lines;
-    lines.reserve(size + 200);
-    for (int index = 0; lines.size() < size; ++index) {
-        const QString stamp = u"2024-05-01 12:%1:%2"_s.arg(index / 60 % 60, 2, 10, QLatin1Char('0'))
-                                  .arg(index % 60, 2, 10, QLatin1Char('0'));
-        lines += QString::fromLatin1(templates[index % 4]).arg(stamp).arg(index % 977).arg(index % 41).toLatin1();
-    }
-    return lines;
-}
 
 // A log of about size bytes whose duration sentence follows the first sentenceAfter bytes.
 QByteArray logContent(qsizetype size, qsizetype sentenceAfter)
 {
     return logLines(sentenceAfter) + "Documentation generation took 2 minutes 17 seconds.\r\n" +
            logLines(size - sentenceAfter) + "DOCUMENTATION GENERATION COMPLETE\r\n";
-}
-
-// A field of /proc/self/status in megabytes, or -1 where there is none.
-qint64 statusMegabytes(const QByteArray& field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').front().toLongLong() / 1024;
-    }
-    return -1;
-}
-
-// Lets the next peak reading start from the current resident size.
-void resetPeakResidentSize()
-{
-    QFile clearRefs(u"/proc/self/clear_refs"_s);
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 QString writeLog(const QTemporaryDir& folder, const char* label, qsizetype size, qsizetype sentenceAfter)
