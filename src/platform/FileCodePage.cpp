@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -140,10 +142,17 @@ QString FileCodePage::decode(const QByteArray& bytes) const
         QStringDecoder decoder(*marked);
         return decoder(bytes);
     }
+    // In slices, so a file that is not UTF-8 is given up on at its first bad slice.
+    constexpr qsizetype Slice = 1 << 20;
     QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    text = QString(); // a large file is not held twice while it is read again
-    return decodeWith(m_legacyName, bytes);
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += Slice) {
+        text += utf8(QByteArrayView(bytes).sliced(at, std::min(Slice, bytes.size() - at)));
+        if (utf8.hasError()) {
+            text = QString(); // a large file is not held twice while it is read again
+            return decodeWith(m_legacyName, bytes);
+        }
+    }
+    return text;
 }

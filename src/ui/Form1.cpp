@@ -173,7 +173,6 @@ Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
 {
     ApplyProgramLook();
     setObjectName(u"Form1"_s);
-    setFont(DialogFont());
     setAcceptDrops(true);
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

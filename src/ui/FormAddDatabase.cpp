@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 #include "ui/Placement.h"
-#include "ui/ProgramLook.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
 
@@ -32,7 +31,6 @@ FormAddDatabase::FormAddDatabase(QWidget* owner, Platform& platform, DatabaseTab
       m_edited(entryToEdit ? std::optional(EditedEntry{*entryToEdit, entryAt(*entryToEdit)}) : std::nullopt)
 {
     SetUpSecondaryWindow(*this, u"FormAddDatabase"_s, u"Add Database"_s, {8085, 1500});
-    setFont(DialogFont());
     createControls();
     if (m_edited) {
         CommandAdd->setText(u"Update"_s);

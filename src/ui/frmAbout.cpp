@@ -47,7 +47,6 @@ frmAbout::frmAbout(QWidget* owner, Platform& platform) : QDialog(owner), m_platf
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
-    setFont(DialogFont());
     createControls();
     lblTitle->setText(u"Parchwise Configurator"_s);
     lblVersion->setText(VersionText(QStringLiteral(PARCHWISE_VERSION)));

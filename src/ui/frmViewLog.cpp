@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 #include "ui/BlockTextEdit.h"
 #include "ui/LogLoader.h"
-#include "ui/ProgramLook.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
 
@@ -36,7 +35,6 @@ QGroupBox* placeFrame(QWidget* container, const QString& name, const QString& ca
 frmViewLog::frmViewLog(const Platform& platform, const QString& logPath, QWidget* owner) : QDialog(owner)
 {
     SetUpSecondaryWindow(*this, u"frmViewLog"_s, u"View Log File"_s, {10395, 7275});
-    setFont(DialogFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());

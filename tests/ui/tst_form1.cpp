@@ -685,9 +685,9 @@ private Q_SLOTS:
     {
         start();
         showTask([](TaskSettings& s) {
-            s.ListInputFolders = {u"C:\src\Shop.vbp"_s, u"C:\src\Admin.vbg"_s};
+            s.ListInputFolders = {u"C:\\src\\Shop.vbp"_s, u"C:\\src\\Admin.vbg"_s};
             AddDatabaseEntry(s.databases, u"Orders"_s, u"Microsoft Access"_s,
-                             u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\db\orders.mdb"_s);
+                             u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
             s.CheckGuessStoredProcedureCalls = 1;
         });
         auto* box = control<QPlainTextEdit>(u"txtCommandLineOptions"_s);
