@@ -1,13 +1,16 @@
 // The pattern engine against the program's own patterns. Each input is taken twice, as UTF-8 text and
 // as raw UTF-16 code units, and every pattern the program uses runs over it through RegexReplace and
-// RegexTest. The answers must keep the promises the callers rely on, and must equal what PCRE2 (behind
-// QRegularExpression) gives for the same pattern spelled out with ECMAScript's meaning.
+// RegexTest. The answers must keep the promises the callers rely on, must not change when the engine
+// remembers failing states from its first step instead of only on expensive searches, and must equal
+// what PCRE2 (behind QRegularExpression) gives for the same pattern spelled out with ECMAScript's meaning.
 
 #include "FuzzSupport.h"
+#include "core/EcmaRegex.h"
 #include "core/Pattern.h"
 
-#include <QList>
 #include <QRegularExpression>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,7 @@ struct ProgramPattern
     QString ecma;
     QString replacement;
     Family family;
+    EcmaRegex compiled;
     QRegularExpression oracle;
 };
 
@@ -96,23 +100,26 @@ QString pcreFor(const QString& ecma)
 
 ProgramPattern programPattern(const QString& ecma, const QString& replacement, Family family)
 {
+    std::optional<EcmaRegex> compiled = EcmaRegex::compile(ecma, true);
+    if (!compiled)
+        fuzz::fail("the engine refuses one of the program's patterns", ecma);
     QRegularExpression oracle(pcreFor(ecma));
     if (!oracle.isValid())
         fuzz::fail("PCRE2 refuses the translated pattern", ecma + u" -> "_s + oracle.pattern());
-    return {ecma, replacement, family, oracle};
+    return {ecma, replacement, family, std::move(*compiled), oracle};
 }
 
 // Every pattern the program runs: the batch-file reader's quoted options and switches and its two
 // database tests, the composer's trailing bar and the log summary's duration.
-QList<ProgramPattern> makeProgramPatterns()
+std::vector<ProgramPattern> makeProgramPatterns()
 {
     // The reader's ".+" and ".*" take any character but CR and LF, which end the line.
     const QString someOfLine = uR"([^\r\n]+)"_s;
     const QString restOfLine = uR"([^\r\n]*)"_s;
-    QList<ProgramPattern> patterns;
+    std::vector<ProgramPattern> patterns;
     const auto quoted = [&](const QString& option, const QString& tail) {
         const QString pattern = someOfLine + u'-' + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + tail;
-        patterns.append(programPattern(pattern, u"$1"_s, Family::QuotedOption));
+        patterns.push_back(programPattern(pattern, u"$1"_s, Family::QuotedOption));
     };
     for (const QString& option : {u"i"_s, u"o"_s, u"htmlhelpprog"_s, u"project"_s, u"css"_s})
         quoted(option, someOfLine);
@@ -121,20 +128,26 @@ QList<ProgramPattern> makeProgramPatterns()
     for (const QString& option :
          {u"gsp"_s, u"v"_s, u"cs"_s, u"l"_s, u"c"_s, u"h"_s, u"hh"_s, u"txt"_s, u"e"_s, u"displaydescriptions"_s}) {
         const QString pattern = someOfLine + u'-' + option + uR"(\s*=\s*([\d]))"_s + restOfLine;
-        patterns.append(programPattern(pattern, u"$1"_s, Family::Switch));
+        patterns.push_back(programPattern(pattern, u"$1"_s, Family::Switch));
     }
-    patterns.append(programPattern(uR"(db\s*=)"_s, QString(), Family::Presence));
-    patterns.append(programPattern(uR"(dsn\s*=)"_s, QString(), Family::Presence));
-    patterns.append(programPattern(uR"(\|$)"_s, QString(), Family::TrailingBar));
-    patterns.append(programPattern(uR"([\s|\w|\W|\S]+Documentation generation took ([^\.]+)\.[\s|\w|\W|\S]+)"_s,
-                                   u"$1"_s, Family::LogSummary));
+    patterns.push_back(programPattern(uR"(db\s*=)"_s, QString(), Family::Presence));
+    patterns.push_back(programPattern(uR"(dsn\s*=)"_s, QString(), Family::Presence));
+    patterns.push_back(programPattern(uR"(\|$)"_s, QString(), Family::TrailingBar));
+    patterns.push_back(programPattern(uR"([\s|\w|\W|\S]+Documentation generation took ([^\.]+)\.[\s|\w|\W|\S]+)"_s,
+                                      u"$1"_s, Family::LogSummary));
     return patterns;
 }
 
-const QList<ProgramPattern>& programPatterns()
+const std::vector<ProgramPattern>& programPatterns()
 {
-    static const QList<ProgramPattern> patterns = makeProgramPatterns();
+    static const std::vector<ProgramPattern> patterns = makeProgramPatterns();
     return patterns;
+}
+
+// "$1" stands for the group's text, as in RegexReplace.
+QString replacementFor(const ProgramPattern& pattern, QStringView group)
+{
+    return QString(pattern.replacement).replace(u"$1"_s, group.toString());
 }
 
 // ---- The oracle --------------------------------------------------------------------------------------
@@ -165,11 +178,29 @@ std::optional<QString> oracleReplace(const ProgramPattern& pattern, const QStrin
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         result += QStringView(input).sliced(copied, match.capturedStart() - copied);
-        result += QString(pattern.replacement).replace(u"$1"_s, match.captured(1));
+        result += replacementFor(pattern, match.capturedView(1));
         copied = match.capturedEnd();
     }
     result += QStringView(input).sliced(copied);
     return pcreGaveUp ? std::nullopt : std::optional(result);
+}
+
+// ---- The failure memo at work -----------------------------------------------------------------------
+
+// RegexReplace's global replace, on a searcher that remembers failing states from its first step.
+QString replaceRememberingFailures(const ProgramPattern& pattern, const QString& input)
+{
+    EcmaSearcher searcher(pattern.compiled, input, 0);
+    QString result;
+    qsizetype copied = 0;
+    for (std::optional<EcmaMatch> match = searcher.next(0); match;
+         match = searcher.next(match->end() + (match->end() == match->start() ? 1 : 0))) {
+        result += QStringView(input).sliced(copied, match->start() - copied);
+        result += replacementFor(pattern, match->captured(input, 1));
+        copied = match->end();
+    }
+    result += QStringView(input).sliced(copied);
+    return result;
 }
 
 // ---- The checks --------------------------------------------------------------------------------------
@@ -226,6 +257,8 @@ void checkPattern(const ProgramPattern& pattern, const QString& input)
     // None of the program's patterns can leave a match unchanged, so a match always changes the text.
     fuzz::require(found == (replaced != input), "RegexTest and RegexReplace disagree", detail);
     checkPromises(pattern, input, replaced);
+    fuzz::require(replaceRememberingFailures(pattern, input) == replaced, "the failure memo changes the answer",
+                  detail);
     if (input.size() > OracleLimit || !input.isValidUtf16())
         return;
     if (const std::optional<QString> expected = oracleReplace(pattern, input))

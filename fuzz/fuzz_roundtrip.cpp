@@ -136,7 +136,7 @@ void applyLine(Task& task, const QString& line)
     else if (key == u"switches")
         setSwitches(s, value);
     else if (key == u"css")
-        task.possible = task.possible && selectStyleSheet(task, value);
+        task.possible = task.possible && selectStyleSheet(task, valueText(value));
 }
 
 Task taskFrom(const QString& input)

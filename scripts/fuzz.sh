@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into ./build-fuzz and runs each over its corpus.
-# Usage: fuzz.sh [seconds per target, default 20] [target...]   (targets: batchfile_reader pattern roundtrip)
+# Usage: fuzz.sh [seconds per target, default 20] [target...]
+# A target is named after its seed folder fuzz/corpus/<target> and built as fuzz_<target>; without
+# names, every target that has a seed folder runs.
 # Inputs the fuzzer finds go to build-fuzz/corpus/<target>, never into fuzz/corpus; a crash, hang or
 # sanitizer report stops the run, leaves its input in build-fuzz/artifacts and fails the script.
 set -euo pipefail
@@ -8,7 +10,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(batchfile_reader pattern roundtrip)
+if ((${#targets[@]} == 0)); then
+    for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
+fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DPARCHWISE_FUZZING=ON -DBUILD_TESTING=OFF >/dev/null
