@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2)
 case "${1:-}" in
     run) packages+=(xvfb xauth) ;;
-    test) packages+=(g++-mingw-w64-x86-64-posix desktop-file-utils) ;;
+    test) packages+=(g++-mingw-w64-x86-64-posix desktop-file-utils clang libclang-rt-14-dev) ;;
     package) packages+=(dpkg-dev file) ;;
     *) echo "usage: $0 run|test|package" >&2; exit 2 ;;
 esac

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test, headless.
+# Installs what is missing, builds and runs every test, headless; then runs every test again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 scripts/build.sh
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
+scripts/sanitize.sh
+scripts/fuzz.sh 20

@@ -24,10 +24,10 @@ using namespace ecma_detail;
 class EcmaSearcher::Engine
 {
 public:
-    Engine(const Program& program, QStringView text)
+    Engine(const Program& program, QStringView text, std::optional<qint64> stepBudget)
         : m_program(program), m_text(text), m_units(text.utf16()), m_size(text.size()),
-          m_stepBudget(8 * (qint64(text.size()) + 1) + 1'000'000), m_slots(2 * program.captureCount, -1),
-          m_failed(program.joinCount)
+          m_stepBudget(stepBudget.value_or(8 * (qint64(text.size()) + 1) + 1'000'000)),
+          m_slots(2 * program.captureCount, -1), m_failed(program.joinCount)
     {
     }
 
@@ -482,8 +482,8 @@ std::optional<EcmaMatch> EcmaRegex::match(QStringView input, qsizetype from) con
     return EcmaSearcher(*this, input).next(from);
 }
 
-EcmaSearcher::EcmaSearcher(const EcmaRegex& regex, QStringView input)
-    : m_engine(std::make_unique<Engine>(*regex.m_program, input))
+EcmaSearcher::EcmaSearcher(const EcmaRegex& regex, QStringView input, std::optional<qint64> stepBudget)
+    : m_engine(std::make_unique<Engine>(*regex.m_program, input, stepBudget))
 {
 }
 

@@ -74,7 +74,10 @@ private:
 class EcmaSearcher
 {
 public:
-    EcmaSearcher(const EcmaRegex& regex, QStringView input);
+    // Failing states are remembered once the searches have taken stepBudget steps; by default a
+    // budget linear in the input, so that only expensive searches pay for the memo. Tests and
+    // fuzzing pass 0 to put the memo to work on small inputs.
+    EcmaSearcher(const EcmaRegex& regex, QStringView input, std::optional<qint64> stepBudget = std::nullopt);
     EcmaSearcher(EcmaSearcher&&) noexcept;
     EcmaSearcher& operator=(EcmaSearcher&&) noexcept;
     ~EcmaSearcher();

@@ -13,6 +13,11 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+// ".+" and ".*" of the whole line. "." would stop at U+2028 and U+2029, which a batch file
+// holds like any other character, and one of them in a value would cost every option.
+const QString SomeOfLine = uR"([^\r\n]+)"_s;
+const QString RestOfLine = uR"([^\r\n]*)"_s;
+
 // The line as the option patterns see it: hyphens inside quoted values are hidden, so
 // a value that ends like an option ("Test -o=") or holds a switch ("x -v=0") is not
 // taken for one. A line that holds the hiding character itself is left as it is.
@@ -41,11 +46,11 @@ private:
 };
 
 // The value of a quoted option (`-o="value"`), without its leading blanks. Absent when
-// the line does not carry the option with a non-empty value. The tail ".+" asks for at
-// least one character after the closing quote, as every composed line has.
-std::optional<QString> quotedValue(const PatternLine& line, const QString& option, const QString& tail = u".+"_s)
+// the line does not carry the option with a non-empty value. The tail SomeOfLine asks for
+// at least one character after the closing quote, as every composed line has.
+std::optional<QString> quotedValue(const PatternLine& line, const QString& option, const QString& tail = SomeOfLine)
 {
-    const QString pattern = u".+-"_s + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + tail;
+    const QString pattern = SomeOfLine + u'-' + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + tail;
     const QString value = RegexReplace(line.text(), u"$1"_s, pattern, true, true);
     // A match leaves only the value, which cannot hold a double quote; no match leaves the line.
     if (value.contains(u'"') || !line.text().contains(u'"'))
@@ -56,7 +61,7 @@ std::optional<QString> quotedValue(const PatternLine& line, const QString& optio
 // The digit of a switch (`-v=1`); absent when the line does not carry the switch.
 std::optional<QChar> switchDigit(const PatternLine& line, const QString& option)
 {
-    const QString pattern = u".+-"_s + option + uR"(\s*=\s*([\d]).*)"_s;
+    const QString pattern = SomeOfLine + u'-' + option + uR"(\s*=\s*([\d]))"_s + RestOfLine;
     const QString value = RegexReplace(line.text(), u"$1"_s, pattern, true, true);
     if (value.size() != 1 || value == line.text())
         return std::nullopt;
@@ -86,7 +91,7 @@ QStringList inputFiles(const PatternLine& line, const QString& appFolder, const 
 
 QStringList listValue(const PatternLine& line, const QString& option)
 {
-    const std::optional<QString> value = quotedValue(line, option, u".*"_s);
+    const std::optional<QString> value = quotedValue(line, option, RestOfLine);
     return value ? value->split(u'|') : QStringList();
 }
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void matchReportsSpansOfTheLeftmostMatch();
     void hugeAndAdversarialInputsGetTheRightAnswer_data();
     void hugeAndAdversarialInputsGetTheRightAnswer();
+    void rememberingFailuresFromTheFirstStepChangesNoMatch_data();
+    void rememberingFailuresFromTheFirstStepChangesNoMatch();
 };
 
 namespace {
@@ -445,6 +447,40 @@ void PatternTest::hugeAndAdversarialInputsGetTheRightAnswer()
     QFETCH(QString, replacement);
     QFETCH(QString, expected);
     QCOMPARE(RegexReplace(input, replacement, pattern, true, true), expected);
+}
+
+void PatternTest::rememberingFailuresFromTheFirstStepChangesNoMatch_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("input");
+    QTest::addRow("option value") << kOutputOption << u"x --o=\" a \" --o=\"b\"\" y"_s;
+    QTest::addRow("log summary") << kLogSummary << logText(2000, 900);
+    QTest::addRow("greedy and lazy runs") << uR"(a?\s*y|z|\s*?x)"_s << u"  ay   x  ay z x"_s;
+    QTest::addRow("alternatives with groups") << u"(a|ab)(c|bcd)(d*)"_s << u"abcd abc abcdd"_s;
+    QTest::addRow("empty matches") << u"a*"_s << u"baaab"_s;
+}
+
+// The memo only spares work: a search that remembers failing states from its first step finds the
+// same matches, with the same groups, as one that only starts remembering on expensive inputs.
+void PatternTest::rememberingFailuresFromTheFirstStepChangesNoMatch()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, input);
+    const std::optional<EcmaRegex> regex = EcmaRegex::compile(pattern, true);
+    QVERIFY(regex);
+    const auto allSpans = [&](std::optional<qint64> stepBudget) {
+        EcmaSearcher searcher(*regex, input, stepBudget);
+        QList<qsizetype> spans;
+        for (std::optional<EcmaMatch> match = searcher.next(0); match;
+             match = searcher.next(match->end() + (match->end() == match->start() ? 1 : 0))) {
+            for (const EcmaSpan& span : match->spans)
+                spans << span.start << span.end;
+        }
+        return spans;
+    };
+    const QList<qsizetype> plain = allSpans(std::nullopt);
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(allSpans(0), plain);
 }
 
 QTEST_GUILESS_MAIN(PatternTest)

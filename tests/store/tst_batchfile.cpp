@@ -237,6 +237,12 @@ void BatchFileTest::optionsAreReadFromTheLine_data()
                        u"hhc=h.exe"_s};
     QTest::addRow("a switch only inside a value is no switch")
         << false << engine + u"--project=\"x -hh=1 -gsp=0\" "_s << QStringList{u"switches=111101001"_s};
+    QTest::addRow("line and paragraph separators inside values")
+        << false
+        << engine + u"--i=\"C:\\a\u2028b.vbp\" --o=\"C:\\out\u2029\" --db=\"A\u2028\" --databasetypes=\"SQL\" "
+                    u"--dsn=\"c\" --v=0 --css=\"blue.css\" "_s
+        << QStringList{u"i=C:\\a\u2028b.vbp"_s, u"o=C:\\out\u2029"_s, u"db=A\u2028/SQL/c"_s, u"switches=101101001"_s,
+                       u"css=blue"_s};
     QTest::addRow("a line without quotes has no values")
         << false << u"Parchwise.exe --o=C:\\out --project=Shop --db=A --v=0 "_s
         << QStringList{u"o="_s, u"project="_s, u"i="_s, u"db="_s, u"switches=101101001"_s};

@@ -599,14 +599,18 @@ private Q_SLOTS:
     void theViewMenuMarksThePageWithACheckMark()
     {
         start();
+        // Reaches the protected member through a pointer to it: the menu is no MenuProbe to cast to.
         struct MenuProbe : QMenu
         {
-            using QMenu::initStyleOption;
+            static void styleOption(const QMenu* menu, QStyleOptionMenuItem* option, const QAction* item)
+            {
+                (menu->*&MenuProbe::initStyleOption)(option, item);
+            }
         };
-        auto* view = static_cast<MenuProbe*>(control<QMenu>(u"View"_s));
+        const QMenu* view = control<QMenu>(u"View"_s);
         for (QAction* item : view->actions()) {
             QStyleOptionMenuItem option;
-            view->initStyleOption(&option, item);
+            MenuProbe::styleOption(view, &option, item);
             QCOMPARE(option.checkType, QStyleOptionMenuItem::NonExclusive);
         }
         menuItem(u"Miscellaneous"_s)->trigger();

@@ -1,0 +1,1 @@
+Parchwise.exe --o=C:\out --project=Shop --db=A --v=0 

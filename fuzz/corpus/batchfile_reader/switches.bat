@@ -1,0 +1,1 @@
+"C:\Tools\Doc\Parchwise.exe" --gsp=2 --v=2 --cs=2 --l=2 --c=1 --h=1 --hh=2 --txt=10 --e=0 --displaydescriptions=0 --css="sub\print.css" 

@@ -1,0 +1,1 @@
+"C:\Tools\Doc\Parchwise.exe" --project="Café" --o="C:\Résumé" 

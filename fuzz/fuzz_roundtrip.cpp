@@ -1,0 +1,377 @@
+// Save and load give the task back. The input describes settings, one per line (see fuzz/corpus/roundtrip
+// for examples):
+//
+//   host=windows          the Windows path conventions; any other text, or none, the POSIX ones
+//   i=<path>              an input file, in order
+//   o=<folder>  project=<name>  hhc=<compiler>
+//   db=<name>|<type>|<connection>   a database; left-out parts stay out of their maps
+//   switches=<digits>     gsp cs l c h displaydescriptions v hh txt, 1 for on (c and h set one after the other)
+//   css=<file name>       a style sheet created in the program's folder, and selected
+//
+// The task starts from the defaults, takes these settings, is composed, saved through SaveBatchFile,
+// loaded through LoadBatchFile and composed again. The line carries no double quotes or bars inside a
+// value and no line breaks, loses a value's leading blanks, and has no escapes, so a value that ends like
+// an option head, or a style sheet named like a switch, reads as that option: such settings are left
+// out. What the reader does by rule is expected: relative input paths come back inside the program's
+// folder, and databases whose type the line leaves out get the type their connection string suggests.
+
+#include "FuzzSupport.h"
+#include "core/CommandLine.h"
+#include "platform/FakePlatform.h"
+#include "store/BatchFileReader.h"
+#include "store/BatchFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList QuotedOptions{u"i"_s,   u"o"_s,  u"htmlhelpprog"_s, u"project"_s, u"db"_s, u"databasetypes"_s,
+                                u"dsn"_s, u"css"_s};
+const QStringList Switches{u"gsp"_s, u"cs"_s, u"l"_s,   u"c"_s, u"h"_s, u"displaydescriptions"_s,
+                           u"v"_s,   u"hh"_s, u"txt"_s, u"e"_s};
+
+struct Folders
+{
+    QTemporaryDir program; // the program's folder, with two style sheets
+    QTemporaryDir files;   // where the batch file is saved
+
+    Folders()
+    {
+        for (const QString& name : {u"blue.css"_s, u"Print.CSS"_s})
+            QFile(program.filePath(name)).open(QIODevice::WriteOnly);
+    }
+};
+
+Folders& folders()
+{
+    static Folders instance;
+    return instance;
+}
+
+// ---- Settings from the input -------------------------------------------------------------------------
+
+struct Task
+{
+    HostConventions host = HostConventions::posix();
+    TaskSettings settings;
+    bool possible = true;           // false when a style sheet of that name cannot exist
+    QStringList createdStyleSheets; // files made for this input, removed afterwards
+};
+
+// Double quotes and bars cannot stand inside a value of the line.
+QString valueText(QString text)
+{
+    return text.remove(u'"').remove(u'|');
+}
+
+void addDatabase(DatabaseTable& table, const QString& fields)
+{
+    const QStringList parts = fields.split(u'|');
+    const auto key = DatabaseTable::Key(table.count());
+    table.DatabaseNames.insert(key, valueText(parts.at(0)));
+    if (parts.size() > 1)
+        table.DatabaseTypes.insert(key, valueText(parts.at(1)));
+    if (parts.size() > 2)
+        table.DatabaseConnections.insert(key, valueText(parts.mid(2).join(QString())));
+}
+
+void setSwitches(TaskSettings& s, const QString& digits)
+{
+    const auto on = [&digits](qsizetype i) { return i < digits.size() && digits.at(i) == u'1'; };
+    s.CheckGuessStoredProcedureCalls = on(0);
+    s.chkColorCoding = on(1);
+    s.chkLineNumbering = on(2);
+    s.setOptColorCodeEntities(on(3));
+    s.setOptHyperlinkEntities(on(4));
+    s.chkDisplayDescriptions = on(5);
+    s.chkVerboseMode = on(6);
+    s.chkHTMLHelpOutput = on(7);
+    s.chkTextOutput = on(8);
+}
+
+bool isUsableFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(0)) && name != u"."_s && name != u".."_s;
+}
+
+// Creates the style sheet and selects its row; false when no such file can exist.
+bool selectStyleSheet(Task& task, const QString& name)
+{
+    if (!isUsableFileName(name))
+        return false;
+    const QString path = folders().program.filePath(name);
+    if (!QFile::exists(path)) {
+        if (!QFile(path).open(QIODevice::WriteOnly))
+            return false;
+        task.createdStyleSheets.append(path);
+    }
+    FillStyleSheetList(task.settings.ComboCSS, folders().program.path());
+    const QString row = name.toLower().remove(u".css"_s);
+    task.settings.ComboCSS.selected = std::max(0, int(task.settings.ComboCSS.rows.lastIndexOf(row)));
+    return true;
+}
+
+void applyLine(Task& task, const QString& line)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    const QString key = line.left(equals);
+    const QString value = line.mid(equals + 1);
+    TaskSettings& s = task.settings;
+    if (key == u"host")
+        task.host = value == u"windows" ? HostConventions::windows() : HostConventions::posix();
+    else if (key == u"i")
+        s.ListInputFolders.append(valueText(value));
+    else if (key == u"o")
+        s.txtOutputFolder = valueText(value);
+    else if (key == u"project")
+        s.txtProjectName = valueText(value);
+    else if (key == u"hhc")
+        s.txtHHCLocation = valueText(value);
+    else if (key == u"db" && s.databases.count() < 64)
+        addDatabase(s.databases, value);
+    else if (key == u"switches")
+        setSwitches(s, value);
+    else if (key == u"css")
+        task.possible = task.possible && selectStyleSheet(task, valueText(value));
+}
+
+Task taskFrom(const QString& input)
+{
+    Task task;
+    ResetSettings(task.settings, folders().program.path(), task.host);
+    for (const QString& line : input.split(u'\n'))
+        applyLine(task, QString(line).remove(u'\r'));
+    return task;
+}
+
+// ---- What the line can carry -------------------------------------------------------------------------
+
+QString joinedInputs(const QStringList& rows)
+{
+    QStringList nonEmpty = rows;
+    nonEmpty.removeAll(QString());
+    return nonEmpty.join(u'|');
+}
+
+QString typeWordFor(const QString& typeText)
+{
+    if (typeText == u"Microsoft Access" || typeText == u"Access")
+        return u"Access"_s;
+    if (typeText == u"SQL Server" || typeText == u"SQL")
+        return u"SQL"_s;
+    return {};
+}
+
+// The database group as the line holds it.
+struct DatabaseItems
+{
+    QStringList names;
+    QStringList words;
+    QStringList connections;
+
+    bool written() const { return !names.isEmpty() && !words.isEmpty(); }
+};
+
+DatabaseItems databaseItems(const DatabaseTable& table)
+{
+    DatabaseItems items;
+    for (int k = 0; k < table.count(); ++k) {
+        const auto key = DatabaseTable::Key(k);
+        if (table.name(key).isEmpty())
+            continue;
+        items.names.append(table.name(key));
+        if (const QString word = typeWordFor(table.typeText(key)); !word.isEmpty())
+            items.words.append(word);
+        items.connections.append(table.connection(key));
+    }
+    return items;
+}
+
+// The values between double quotes in the composed line.
+QStringList quotedValues(const TaskSettings& s)
+{
+    QStringList values{joinedInputs(s.ListInputFolders), s.txtOutputFolder, s.txtProjectName, s.txtHHCLocation};
+    const DatabaseItems databases = databaseItems(s.databases);
+    if (databases.written())
+        values << databases.names.join(u'|') << databases.words.join(u'|') << databases.connections.join(u'|');
+    if (s.ComboCSS.selected > 0)
+        values << s.ComboCSS.selectedText() + u".css"_s;
+    return values;
+}
+
+// Whether text, read case-insensitively, ends in "-option" followed by white space, "=" and white space.
+bool endsInOptionHead(const QString& text, const QString& option)
+{
+    qsizetype end = text.size();
+    while (end > 0 && fuzz::isEcmaSpace(text.at(end - 1)))
+        --end;
+    if (end == 0 || text.at(end - 1) != u'=')
+        return false;
+    for (--end; end > 0 && fuzz::isEcmaSpace(text.at(end - 1));)
+        --end;
+    const QString head = u'-' + option;
+    return end >= head.size() &&
+           QStringView(text).sliced(end - head.size(), head.size()).compare(head, Qt::CaseInsensitive) == 0;
+}
+
+// Whether text holds "-switch", white space, "=", white space and a digit, in any letter case.
+bool holdsSwitch(const QString& text, const QString& option)
+{
+    const QString head = u'-' + option;
+    for (qsizetype at = text.indexOf(head, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(head, at + 1, Qt::CaseInsensitive)) {
+        qsizetype pos = at + head.size();
+        while (pos < text.size() && fuzz::isEcmaSpace(text.at(pos)))
+            ++pos;
+        if (pos >= text.size() || text.at(pos) != u'=')
+            continue;
+        for (++pos; pos < text.size() && fuzz::isEcmaSpace(text.at(pos));)
+            ++pos;
+        if (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9')
+            return true;
+    }
+    return false;
+}
+
+bool lineCanCarry(const TaskSettings& s)
+{
+    const QStringList values = quotedValues(s);
+    for (const QString& value : values) {
+        if (fuzz::startsWithEcmaSpace(value) || value.contains(u'\n') || value.contains(u'\r'))
+            return false;
+        for (const QString& option : QuotedOptions) {
+            if (endsInOptionHead(value, option))
+                return false;
+        }
+    }
+    // Only the style sheet comes after the switches, so only it can hide one.
+    if (s.ComboCSS.selected > 0) {
+        if (s.ComboCSS.selectedText().isEmpty()) // from a file named ".css.css": the line says ".css"
+            return false;
+        for (const QString& option : Switches) {
+            if (holdsSwitch(values.last(), option))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- What the reader gives back ----------------------------------------------------------------------
+
+// The reader's rule for a database whose type the line leaves out.
+QString guessedTypeText(const QString& connection)
+{
+    const QString upper = connection.toUpper();
+    return upper.contains(u"MICROSOFT.JET"_s) || upper.contains(u"MICROSOFT.ACE"_s) ? u"Microsoft Access"_s
+                                                                                    : u"SQL Server"_s;
+}
+
+DatabaseTable expectedDatabases(const DatabaseTable& table)
+{
+    const DatabaseItems items = databaseItems(table);
+    DatabaseTable expected;
+    if (!items.written())
+        return expected;
+    const QString connectionValue = items.connections.join(u'|');
+    const QStringList connections = connectionValue.isEmpty() ? QStringList() : connectionValue.split(u'|');
+    for (qsizetype k = 0; k < items.names.size(); ++k) {
+        const auto key = DatabaseTable::Key(k);
+        const QString connection = connections.size() == 1 ? connections.front() : connections.value(k);
+        expected.DatabaseNames.insert(key, items.names.at(k));
+        expected.DatabaseTypes.insert(key, k < items.words.size() ? items.words.at(k) : guessedTypeText(connection));
+        if (k < connections.size())
+            expected.DatabaseConnections.insert(key, connections.at(k));
+    }
+    return expected;
+}
+
+TaskSettings expectedSettings(const Task& task, const QString& appFolder)
+{
+    TaskSettings expected = task.settings;
+    expected.ListInputFolders.clear();
+    for (const QString& row : task.settings.ListInputFolders) {
+        if (!row.isEmpty())
+            expected.ListInputFolders.append(task.host.isAbsolutePath(row) ? row
+                                                                           : appFolder + task.host.separator + row);
+    }
+    expected.databases = expectedDatabases(task.settings.databases);
+    expected.CheckExtras = 1; // the composer never writes "--e="
+    return expected;
+}
+
+// ---- The round trip ----------------------------------------------------------------------------------
+
+QString describe(const TaskSettings& s)
+{
+    QString text = u"inputs: "_s + s.ListInputFolders.join(u" ; "_s) + u"\noutput: "_s + s.txtOutputFolder +
+                   u"\nproject: "_s + s.txtProjectName + u"\nhhc: "_s + s.txtHHCLocation + u"\ncss: "_s +
+                   s.ComboCSS.selectedText() +
+                   u"\nswitches: %1%2%3%4%5%6%7%8%9"_s.arg(s.CheckGuessStoredProcedureCalls)
+                       .arg(s.chkColorCoding)
+                       .arg(s.chkLineNumbering)
+                       .arg(int(s.optColorCodeEntities))
+                       .arg(int(s.optHyperlinkEntities))
+                       .arg(s.chkDisplayDescriptions)
+                       .arg(s.chkVerboseMode)
+                       .arg(s.chkHTMLHelpOutput)
+                       .arg(s.chkTextOutput) +
+                   u" extras %1"_s.arg(s.CheckExtras);
+    for (auto name = s.databases.DatabaseNames.cbegin(); name != s.databases.DatabaseNames.cend(); ++name) {
+        text += u"\ndb %1: %2 / %3 / %4"_s.arg(name.key())
+                    .arg(*name, s.databases.DatabaseTypes.value(name.key(), u"(none)"_s),
+                         s.databases.DatabaseConnections.value(name.key(), u"(none)"_s));
+    }
+    return text;
+}
+
+bool sameTask(const TaskSettings& a, const TaskSettings& b)
+{
+    return describe(a) == describe(b) && a.databases.DatabaseNames == b.databases.DatabaseNames &&
+           a.databases.DatabaseTypes == b.databases.DatabaseTypes &&
+           a.databases.DatabaseConnections == b.databases.DatabaseConnections;
+}
+
+void roundTrip(const Task& task)
+{
+    const QString appFolder = folders().program.path();
+    const QString line = RefreshCommandLine(task.settings, appFolder, task.host).line;
+
+    FakePlatform platform; // saves with this host's paths, so the file lands in the temporary folder
+    platform.host = HostConventions::posix();
+    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().files.path(), u"task.bat"_s, line);
+    const QString path = folders().files.filePath(u"task.bat"_s);
+    fuzz::require(saved.closeChooser && platform.messages.isEmpty(), "the line was not saved", line);
+    QFile file(path);
+    fuzz::require(file.open(QIODevice::ReadOnly) && file.readAll() == line.toUtf8() + "\r\n",
+                  "the file does not hold the line and CR LF", line);
+
+    platform.host = task.host;
+    TaskSettings back;
+    ResetSettings(back, appFolder, task.host);
+    fuzz::require(LoadBatchFile(platform, nullptr, back, path, appFolder), "the saved file did not load", line);
+    QFile::remove(path);
+
+    const TaskSettings expected = expectedSettings(task, appFolder);
+    fuzz::require(sameTask(back, expected), "the task did not come back",
+                  u"line: "_s + line + u"\n--- expected\n"_s + describe(expected) + u"\n--- loaded\n"_s +
+                      describe(back));
+    const QString again = RefreshCommandLine(back, appFolder, task.host).line;
+    fuzz::require(again == RefreshCommandLine(expected, appFolder, task.host).line, "the line came back different",
+                  u"saved:    "_s + line + u"\ncomposed: "_s + again);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const Task task = taskFrom(fuzz::utf8Text(data, size));
+    if (task.possible && lineCanCarry(task.settings))
+        roundTrip(task);
+    for (const QString& path : task.createdStyleSheets)
+        QFile::remove(path);
+    return 0;
+}
