@@ -305,27 +305,33 @@ TaskSettings expectedSettings(const Task& task, const QString& appFolder)
 
 // ---- The round trip ----------------------------------------------------------------------------------
 
-QString describe(const TaskSettings& s)
+// The check fields and options in the order of the description's "switches" line, then CheckExtras.
+QString switchDigits(const TaskSettings& s)
 {
-    QString text = u"inputs: "_s + s.ListInputFolders.join(u" ; "_s) + u"\noutput: "_s + s.txtOutputFolder +
-                   u"\nproject: "_s + s.txtProjectName + u"\nhhc: "_s + s.txtHHCLocation + u"\ncss: "_s +
-                   s.ComboCSS.selectedText() +
-                   u"\nswitches: %1%2%3%4%5%6%7%8%9"_s.arg(s.CheckGuessStoredProcedureCalls)
-                       .arg(s.chkColorCoding)
-                       .arg(s.chkLineNumbering)
-                       .arg(int(s.optColorCodeEntities))
-                       .arg(int(s.optHyperlinkEntities))
-                       .arg(s.chkDisplayDescriptions)
-                       .arg(s.chkVerboseMode)
-                       .arg(s.chkHTMLHelpOutput)
-                       .arg(s.chkTextOutput) +
-                   u" extras %1"_s.arg(s.CheckExtras);
-    for (auto name = s.databases.DatabaseNames.cbegin(); name != s.databases.DatabaseNames.cend(); ++name) {
+    QString digits;
+    for (const int field : {s.CheckGuessStoredProcedureCalls, s.chkColorCoding, s.chkLineNumbering,
+                            int(s.optColorCodeEntities), int(s.optHyperlinkEntities), s.chkDisplayDescriptions,
+                            s.chkVerboseMode, s.chkHTMLHelpOutput, s.chkTextOutput, s.CheckExtras})
+        digits += QString::number(field);
+    return digits;
+}
+
+QString describeDatabases(const DatabaseTable& table)
+{
+    QString text;
+    for (auto name = table.DatabaseNames.cbegin(); name != table.DatabaseNames.cend(); ++name) {
         text += u"\ndb %1: %2 / %3 / %4"_s.arg(name.key())
-                    .arg(*name, s.databases.DatabaseTypes.value(name.key(), u"(none)"_s),
-                         s.databases.DatabaseConnections.value(name.key(), u"(none)"_s));
+                    .arg(*name, table.DatabaseTypes.value(name.key(), u"(none)"_s),
+                         table.DatabaseConnections.value(name.key(), u"(none)"_s));
     }
     return text;
+}
+
+QString describe(const TaskSettings& s)
+{
+    return u"inputs: "_s + s.ListInputFolders.join(u" ; "_s) + u"\noutput: "_s + s.txtOutputFolder + u"\nproject: "_s +
+           s.txtProjectName + u"\nhhc: "_s + s.txtHHCLocation + u"\ncss: "_s + s.ComboCSS.selectedText() +
+           u"\nswitches and extras: "_s + switchDigits(s) + describeDatabases(s.databases);
 }
 
 bool sameTask(const TaskSettings& a, const TaskSettings& b)
@@ -335,26 +341,37 @@ bool sameTask(const TaskSettings& a, const TaskSettings& b)
            a.databases.DatabaseConnections == b.databases.DatabaseConnections;
 }
 
+// Saves the line as the program does and returns the file's path.
+QString savedBatchFile(const QString& line)
+{
+    FakePlatform platform; // this host's paths, so the file lands in the temporary folder
+    platform.host = HostConventions::posix();
+    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().files.path(), u"task.bat"_s, line);
+    fuzz::require(saved.closeChooser && platform.messages.isEmpty(), "the line was not saved", line);
+    const QString path = folders().files.filePath(u"task.bat"_s);
+    QFile file(path);
+    fuzz::require(file.open(QIODevice::ReadOnly) && file.readAll() == line.toUtf8() + "\r\n",
+                  "the file does not hold the line and CR LF", line);
+    return path;
+}
+
+TaskSettings loadedTask(const QString& path, const HostConventions& host, const QString& line)
+{
+    FakePlatform platform;
+    platform.host = host;
+    TaskSettings back;
+    ResetSettings(back, folders().program.path(), host);
+    fuzz::require(LoadBatchFile(platform, nullptr, back, path, folders().program.path()), "the saved file did not load",
+                  line);
+    QFile::remove(path);
+    return back;
+}
+
 void roundTrip(const Task& task)
 {
     const QString appFolder = folders().program.path();
     const QString line = RefreshCommandLine(task.settings, appFolder, task.host).line;
-
-    FakePlatform platform; // saves with this host's paths, so the file lands in the temporary folder
-    platform.host = HostConventions::posix();
-    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().files.path(), u"task.bat"_s, line);
-    const QString path = folders().files.filePath(u"task.bat"_s);
-    fuzz::require(saved.closeChooser && platform.messages.isEmpty(), "the line was not saved", line);
-    QFile file(path);
-    fuzz::require(file.open(QIODevice::ReadOnly) && file.readAll() == line.toUtf8() + "\r\n",
-                  "the file does not hold the line and CR LF", line);
-
-    platform.host = task.host;
-    TaskSettings back;
-    ResetSettings(back, appFolder, task.host);
-    fuzz::require(LoadBatchFile(platform, nullptr, back, path, appFolder), "the saved file did not load", line);
-    QFile::remove(path);
-
+    const TaskSettings back = loadedTask(savedBatchFile(line), task.host, line);
     const TaskSettings expected = expectedSettings(task, appFolder);
     fuzz::require(sameTask(back, expected), "the task did not come back",
                   u"line: "_s + line + u"\n--- expected\n"_s + describe(expected) + u"\n--- loaded\n"_s +

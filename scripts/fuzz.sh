@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang into ./build-fuzz and runs each over its corpus.
 # Usage: fuzz.sh [seconds per target, default 20] [target...]
 # A target is named after its seed folder fuzz/corpus/<target> and built as fuzz_<target>; without
-# names, every target that has a seed folder runs.
+# names, every target that has a seed folder runs. fuzz/<target>.dict is its dictionary and
+# fuzz/<target>.options (its line not starting with "#") holds further libFuzzer flags, when they exist.
 # Inputs the fuzzer finds go to build-fuzz/corpus/<target>, never into fuzz/corpus; a crash, hang or
 # sanitizer report stops the run, leaves its input in build-fuzz/artifacts and fails the script.
 set -euo pipefail
@@ -24,12 +25,16 @@ mkdir -p build-fuzz/artifacts
 for target in "${targets[@]}"; do
     found=build-fuzz/corpus/$target
     mkdir -p "$found"
-    dictionary=()
-    [[ -f fuzz/$target.dict ]] && dictionary=(-dict="fuzz/$target.dict")
+    flags=(-max_len=4096)
+    [[ -f fuzz/$target.dict ]] && flags+=(-dict="fuzz/$target.dict")
+    if [[ -f fuzz/$target.options ]]; then
+        read -ra options < <(grep -v '^#' "fuzz/$target.options")
+        flags+=("${options[@]}")
+    fi
     log=build-fuzz/fuzz_$target.log
     echo "== fuzz_$target for $seconds s (log: $log)"
-    if ! build-fuzz/fuzz/fuzz_"$target" "$found" "fuzz/corpus/$target" "${dictionary[@]}" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    if ! build-fuzz/fuzz/fuzz_"$target" "$found" "fuzz/corpus/$target" "${flags[@]}" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix=build-fuzz/artifacts/"$target"- -print_final_stats=1 >"$log" 2>&1; then
         tail -n 60 "$log" >&2
         echo "fuzz_$target failed; its input is in build-fuzz/artifacts" >&2
