@@ -10,9 +10,9 @@
 //
 // The task starts from the defaults, takes these settings, is composed, saved through SaveBatchFile,
 // loaded through LoadBatchFile and composed again. The line carries no double quotes or bars inside a
-// value and no line breaks, loses a value's leading blanks, and has no escapes, so a value that ends like
-// an option head, or a style sheet named like a switch, reads as that option: such settings are left
-// out. What the reader does by rule is expected: relative input paths come back inside the program's
+// value and no line breaks and loses a value's leading blanks: such settings are left out. Values that
+// end like an option head ("-o=") or hold a switch ("-v=0") are kept: the reader does not take them
+// for options. What the reader does by rule is expected: relative input paths come back inside the program's
 // folder, and databases whose type the line leaves out get the type their connection string suggests.
 
 #include "FuzzSupport.h"
@@ -28,11 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList QuotedOptions{u"i"_s,   u"o"_s,  u"htmlhelpprog"_s, u"project"_s, u"db"_s, u"databasetypes"_s,
-                                u"dsn"_s, u"css"_s};
-const QStringList Switches{u"gsp"_s, u"cs"_s, u"l"_s,   u"c"_s, u"h"_s, u"displaydescriptions"_s,
-                           u"v"_s,   u"hh"_s, u"txt"_s, u"e"_s};
 
 struct Folders
 {
@@ -157,15 +152,6 @@ QString joinedInputs(const QStringList& rows)
     return nonEmpty.join(u'|');
 }
 
-QString typeWordFor(const QString& typeText)
-{
-    if (typeText == u"Microsoft Access" || typeText == u"Access")
-        return u"Access"_s;
-    if (typeText == u"SQL Server" || typeText == u"SQL")
-        return u"SQL"_s;
-    return {};
-}
-
 // The database group as the line holds it.
 struct DatabaseItems
 {
@@ -184,7 +170,7 @@ DatabaseItems databaseItems(const DatabaseTable& table)
         if (table.name(key).isEmpty())
             continue;
         items.names.append(table.name(key));
-        if (const QString word = typeWordFor(table.typeText(key)); !word.isEmpty())
+        if (const QString word = DatabaseTypeWord(table.typeText(key)); !word.isEmpty())
             items.words.append(word);
         items.connections.append(table.connection(key));
     }
@@ -203,61 +189,15 @@ QStringList quotedValues(const TaskSettings& s)
     return values;
 }
 
-// Whether text, read case-insensitively, ends in "-option" followed by white space, "=" and white space.
-bool endsInOptionHead(const QString& text, const QString& option)
-{
-    qsizetype end = text.size();
-    while (end > 0 && fuzz::isEcmaSpace(text.at(end - 1)))
-        --end;
-    if (end == 0 || text.at(end - 1) != u'=')
-        return false;
-    for (--end; end > 0 && fuzz::isEcmaSpace(text.at(end - 1));)
-        --end;
-    const QString head = u'-' + option;
-    return end >= head.size() &&
-           QStringView(text).sliced(end - head.size(), head.size()).compare(head, Qt::CaseInsensitive) == 0;
-}
-
-// Whether text holds "-switch", white space, "=", white space and a digit, in any letter case.
-bool holdsSwitch(const QString& text, const QString& option)
-{
-    const QString head = u'-' + option;
-    for (qsizetype at = text.indexOf(head, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(head, at + 1, Qt::CaseInsensitive)) {
-        qsizetype pos = at + head.size();
-        while (pos < text.size() && fuzz::isEcmaSpace(text.at(pos)))
-            ++pos;
-        if (pos >= text.size() || text.at(pos) != u'=')
-            continue;
-        for (++pos; pos < text.size() && fuzz::isEcmaSpace(text.at(pos));)
-            ++pos;
-        if (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9')
-            return true;
-    }
-    return false;
-}
-
 bool lineCanCarry(const TaskSettings& s)
 {
     const QStringList values = quotedValues(s);
     for (const QString& value : values) {
         if (fuzz::startsWithEcmaSpace(value) || value.contains(u'\n') || value.contains(u'\r'))
             return false;
-        for (const QString& option : QuotedOptions) {
-            if (endsInOptionHead(value, option))
-                return false;
-        }
     }
-    // Only the style sheet comes after the switches, so only it can hide one.
-    if (s.ComboCSS.selected > 0) {
-        if (s.ComboCSS.selectedText().isEmpty()) // from a file named ".css.css": the line says ".css"
-            return false;
-        for (const QString& option : Switches) {
-            if (holdsSwitch(values.last(), option))
-                return false;
-        }
-    }
-    return true;
+    // A file named ".css.css" gives an empty row, which the line names as ".css", no style sheet.
+    return s.ComboCSS.selected == 0 || !s.ComboCSS.selectedText().isEmpty();
 }
 
 // ---- What the reader gives back ----------------------------------------------------------------------
