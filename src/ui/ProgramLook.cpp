@@ -12,23 +12,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A sheet of parchment with lines of text, drawn at whatever size is asked for, and
-// only when it is asked for: nothing is painted while the program starts.
-class ParchmentIconEngine : public QIconEngine
+// An icon drawn in code on a 32 × 32 grid, at whatever size is asked for and only when
+// it is asked for: nothing is painted, and no image plugin is loaded, while the program starts.
+class PaintedIconEngine : public QIconEngine
 {
 public:
+    using Drawing = void (*)(QPainter&);
+
+    explicit PaintedIconEngine(Drawing draw) : m_draw(draw) {}
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
         painter->scale(rect.width() / 32.0, rect.height() / 32.0);
-        painter->setPen(QPen(QColor(0x7a, 0x4e, 0x1d), 1.5));
-        painter->setBrush(QColor(0xf3, 0xe2, 0xb8));
-        painter->drawRoundedRect(QRectF(5, 3, 22, 26), 3, 3);
-        painter->setPen(QPen(QColor(0x5a, 0x5a, 0x8a), 1.5));
-        for (const qreal y : {9.0, 13.0, 17.0, 21.0})
-            painter->drawLine(QPointF(9, y), QPointF(y == 21.0 ? 17 : 23, y));
+        m_draw(*painter);
         painter->restore();
     }
 
@@ -46,14 +45,44 @@ public:
         return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
     }
 
-    QIconEngine* clone() const override { return new ParchmentIconEngine; }
+    QIconEngine* clone() const override { return new PaintedIconEngine(m_draw); }
+
+private:
+    Drawing m_draw;
 };
 
+// A sheet of parchment with lines of text.
+void drawParchment(QPainter& painter)
+{
+    painter.setPen(QPen(QColor(0x7a, 0x4e, 0x1d), 1.5));
+    painter.setBrush(QColor(0xf3, 0xe2, 0xb8));
+    painter.drawRoundedRect(QRectF(5, 3, 22, 26), 3, 3);
+    painter.setPen(QPen(QColor(0x5a, 0x5a, 0x8a), 1.5));
+    for (const qreal y : {9.0, 13.0, 17.0, 21.0})
+        painter.drawLine(QPointF(9, y), QPointF(y == 21.0 ? 17 : 23, y));
+}
+
+// The chevron of a menu bar too narrow for its menus.
+void drawChevron(QPainter& painter)
+{
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 3));
+    for (const qreal x : {8.0, 17.0})
+        painter.drawPolyline(QPolygonF{{x, 9}, {x + 7, 16}, {x, 23}});
+}
+
 // The host's style, except that a frame's caption interrupts its border line instead of
-// standing above it.
+// standing above it, and that the menu bar's chevron is drawn rather than read from an
+// image file (which would load every image plugin while the window is created).
 class ProgramStyle : public QProxyStyle
 {
 public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new PaintedIconEngine(drawChevron));
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget) const override
     {
@@ -98,7 +127,7 @@ public:
 
 QIcon ProgramIcon()
 {
-    return QIcon(new ParchmentIconEngine);
+    return QIcon(new PaintedIconEngine(drawParchment));
 }
 
 QFont DialogFont()
