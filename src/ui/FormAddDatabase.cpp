@@ -60,10 +60,7 @@ void FormAddDatabase::createControls()
     for (QPushButton* button : {CommandAdd, CommandCancel})
         button->setAutoDefault(false);
 
-    setTabOrder(TextDatabaseName, ComboDatabaseType);
-    setTabOrder(ComboDatabaseType, TextConnectionString);
-    setTabOrder(TextConnectionString, CommandAdd);
-    setTabOrder(CommandAdd, CommandCancel);
+    SetFocusOrder({TextDatabaseName, ComboDatabaseType, TextConnectionString, CommandAdd, CommandCancel});
 
     connect(CommandAdd, &QPushButton::clicked, this, &FormAddDatabase::CommandAddClick);
     connect(CommandCancel, &QPushButton::clicked, this, &QWidget::close);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include <type_traits>
 
 // Controls are placed at fixed positions, as the windows were drawn.
@@ -39,4 +41,11 @@ Widget* placeLabelled(QWidget* container, const QString& name, QLabel* label, co
     label->setBuddy(widget);
     widget->setAccessibleName(label->text());
     return widget;
+}
+
+// Gives the controls the keyboard focus order they are listed in.
+inline void SetFocusOrder(std::initializer_list<QWidget*> order)
+{
+    for (auto next = order.begin(); next != order.end() && next + 1 != order.end(); ++next)
+        QWidget::setTabOrder(*next, *(next + 1));
 }

@@ -84,11 +84,7 @@ void frmFileManager::createControls()
     cmdOK = placeButton(this, u"cmdOK"_s, u"OK"_s, TwipsRect(2520, 4320, 1455, 375));
     cmdCancel = placeButton(this, u"cmdCancel"_s, u"Cancel"_s, TwipsRect(4080, 4320, 1455, 375));
 
-    setTabOrder(Dir1, Drive1);
-    setTabOrder(Drive1, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
-    setTabOrder(cmdCancel, File1);
-    setTabOrder(File1, txtFileName);
+    SetFocusOrder({Dir1, Drive1, cmdOK, cmdCancel, File1, txtFileName});
 
     fillDrives();
     connect(Drive1, &QComboBox::currentIndexChanged, this, &frmFileManager::Drive1Change);
