@@ -15,10 +15,11 @@ flags=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
-    -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_pkg_config=OFF -DFEATURE_freetype=OFF
+    -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_pkg_config=OFF -DFEATURE_freetype=OFF -DFEATURE_dynamicgl=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_windeployqt=OFF -DFEATURE_androiddeployqt=OFF
-    # Debian's source leaves out the tablet library; DirectWrite 3 needs Direct2D, which is off.
+    # Debian's source leaves out the tablet library; DirectWrite 3 needs Direct2D, which is off;
+    # the window-system plugin only builds without OpenGL when OpenGL is not loaded dynamically.
     -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
 )
 key=$(printf '%s\n' "$qt_version" "$compiler_version" "${flags[@]}" | sha256sum | cut -c1-12)

@@ -1,3 +1,4 @@
+#include "platform/Console.h"
 #include "platform/QtPlatform.h"
 #include "ui/Form1.h"
 #include "ui/ProgramLook.h"
@@ -11,6 +12,7 @@
 #include "StartupProbe.h"
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,13 +42,20 @@ bool asksForHelpOrVersion(int argc, char* argv[])
     return false;
 }
 
-// --help and --version answer without a display: they need no window system.
+// --help and --version answer without a display: they need no window system. They print
+// for a console user; a Windows program started from the desktop shows them in a box.
 [[noreturn]] void answerHelpOrVersion(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     describeProgram(parser);
-    parser.process(app); // prints the text and ends the program
+    // Qt's own answer for the rest (its box, Qt's options, a wrong option's message) ends the program.
+    if (!ConnectToStartingConsole() || !parser.parse(app.arguments()) || parser.isSet(QStringLiteral("help-all")))
+        parser.process(app);
+    const QString text = parser.isSet(QStringLiteral("version")) ? QCoreApplication::applicationName() + u' ' +
+                                                                       QCoreApplication::applicationVersion() + u'\n'
+                                                                 : parser.helpText();
+    std::fputs(qPrintable(text), stdout);
     std::exit(0);
 }
 

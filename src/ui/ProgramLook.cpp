@@ -1,5 +1,7 @@
 #include "ui/ProgramLook.h"
 
+#include "platform/SystemFont.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -133,7 +135,7 @@ QIcon ProgramIcon()
 QFont DialogFont()
 {
 #ifdef _WIN32
-    QFont font(u"MS Shell Dlg 2"_s, 8);
+    QFont font(SystemFaceOf(u"MS Shell Dlg 2"_s), 8);
 #else
     QFont font(u"Liberation Sans"_s, 7); // the 8-point layout fits this face at 7 points
 #endif
