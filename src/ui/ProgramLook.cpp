@@ -135,11 +135,15 @@ QIcon ProgramIcon()
 QFont DialogFont()
 {
 #ifdef _WIN32
-    QFont font(SystemFaceOf(u"MS Shell Dlg 2"_s), 8);
+    // The dialog font's face (Tahoma); at 8 points its captions outgrow the layout's controls.
+    // Smoothed: Wine's Tahoma loses thin strokes when drawn without smoothing at this size.
+    QFont font(SystemFaceOf(u"MS Shell Dlg 2"_s));
+    font.setPointSizeF(7.5);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
 #else
     QFont font(u"Liberation Sans"_s, 7); // the 8-point layout fits this face at 7 points
-#endif
     font.setStyleHint(QFont::SansSerif);
+#endif
     return font;
 }
 

@@ -15,7 +15,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -82,7 +84,9 @@ inline bool isNamedControl(const QWidget* widget)
                            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QListWidget*>(widget) ||
                            qobject_cast<const QComboBox*>(widget) || qobject_cast<const QGroupBox*>(widget) ||
                            qobject_cast<const QLabel*>(widget);
-    return isControl && !widget->objectName().isEmpty() && !widget->objectName().startsWith(QStringLiteral("qt_"));
+    const bool qtsOwn = widget->objectName().startsWith(QStringLiteral("qt_")) ||
+                        qobject_cast<const QTabBar*>(widget->parentWidget()); // a tab strip's scroll buttons
+    return isControl && !widget->objectName().isEmpty() && !qtsOwn;
 }
 
 inline void verifyEveryControlIsNamed(const QWidget* window)
@@ -104,6 +108,20 @@ inline int captionWidth(const QPushButton* button)
            2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
+// Whether a check box or option button shows its whole caption: the style draws it in the
+// contents rectangle beside the indicator. (Its size hint also asks for a focus margin.)
+inline bool indicatorCaptionFits(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<const QRadioButton*>(button);
+    const QRect contents = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    const QRect caption =
+        button->style()->itemTextRect(button->fontMetrics(), QRect(), Qt::TextShowMnemonic, false, button->text());
+    return caption.width() <= contents.width();
+}
+
 inline void verifyEveryCaptionFits(const QWidget* window)
 {
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -115,7 +133,9 @@ inline void verifyEveryCaptionFits(const QWidget* window)
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->objectName()));
         else if (const auto* button = qobject_cast<const QPushButton*>(widget))
             QVERIFY2(captionWidth(button) <= button->width(), qPrintable(button->objectName()));
-        else if (label || qobject_cast<const QAbstractButton*>(widget))
-            QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(widget->objectName()));
+        else if (const auto* indicator = qobject_cast<const QAbstractButton*>(widget))
+            QVERIFY2(indicatorCaptionFits(indicator), qPrintable(indicator->objectName()));
+        else if (label)
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
     }
 }

@@ -1,3 +1,4 @@
+#include "WindowChecks.h"
 #include "platform/FakePlatform.h"
 #include "ui/CommandLineBox.h"
 #include "ui/FolderTree.h"
@@ -170,14 +171,8 @@ void FileManagerTest::eachModeLaysOutTheChooser()
 void FileManagerTest::everyControlIsNamedAndFits()
 {
     open(u"Save"_s);
-    const QList<QWidget*> widgets = chooser()->findChildren<QWidget*>();
-    for (const QWidget* widget : widgets) {
-        if (widget->objectName().isEmpty() || widget->objectName().startsWith(u"qt_"_s))
-            continue;
-        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
-        if (qobject_cast<const QLabel*>(widget) || qobject_cast<const QPushButton*>(widget))
-            QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(widget->objectName()));
-    }
+    verifyEveryControlIsNamed(chooser());
+    verifyEveryCaptionFits(chooser());
 }
 
 void FileManagerTest::addingAnInputFile()

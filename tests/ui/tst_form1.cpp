@@ -1,4 +1,6 @@
+#include "WindowChecks.h"
 #include "platform/FakePlatform.h"
+#include "platform/SystemFont.h"
 #include "ui/CommandLineBox.h"
 #include "ui/Form1.h"
 
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,16 +152,7 @@ private Q_SLOTS:
     void everyCaptionFitsItsControl()
     {
         start();
-        const QList<QWidget*> widgets = m_form->findChildren<QWidget*>();
-        for (const QWidget* widget : widgets) {
-            if (widget->objectName().startsWith(u"qt_"_s) || qobject_cast<const QTabBar*>(widget->parentWidget()))
-                continue; // Qt's own parts
-            const auto* label = qobject_cast<const QLabel*>(widget);
-            if (label && label->wordWrap())
-                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->objectName()));
-            else if (label || qobject_cast<const QAbstractButton*>(widget))
-                QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(widget->objectName()));
-        }
+        verifyEveryCaptionFits(m_form.get());
     }
 
     void pagesFollowTabsAndViewMenu_data()
@@ -733,6 +727,12 @@ private Q_SLOTS:
         QCOMPARE(QToolTip::font(), font);
         QMessageBox box;
         QCOMPARE(box.font(), font);
+        // A face the host really has: one the font list lacks would fall back to its first face, a serif.
+#ifdef Q_OS_WIN
+        QCOMPARE(QFontInfo(font).family(), SystemFaceOf(u"MS Shell Dlg 2"_s));
+#else
+        QCOMPARE(QFontInfo(font).family(), u"Liberation Sans"_s);
+#endif
     }
 
     void droppedFilesAreTakenAsTheChooserTakesThem()
