@@ -5,7 +5,7 @@
 # elsewhere; and an uninstall that leaves nothing behind: no file, no shortcut, no registry key.
 # Usage: check_windows_installer.sh BUILD_FOLDER RUN_SCRIPT WINE_PREFIX
 set -euo pipefail
-build=$1 run=$2 prefix=$3
+build=$1 run=$2 prefix=$(realpath -m "$3")
 packages=$(mktemp -d)
 trap 'rm -rf "$packages"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$packages" >/dev/null

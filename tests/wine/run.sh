@@ -7,7 +7,8 @@
 # it waits for every program of the prefix to end instead (an uninstaller that runs on as a copy).
 # Usage: run.sh PREFIX [DLL_FOLDER...] -- PROGRAM [ARGUMENT...]
 set -uo pipefail
-export WINEPREFIX=$1
+WINEPREFIX=$(realpath -m "$1")
+export WINEPREFIX
 shift
 folders=()
 while [[ $1 != -- ]]; do
