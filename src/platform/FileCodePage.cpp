@@ -17,25 +17,38 @@ constexpr char32_t None = 0xFFFFFFFF;
 
 #ifdef _WIN32
 
-// The ANSI code page without best-fit mappings: "ā" is not quietly written as "a".
-QByteArray toAnsi(QStringView text, bool* lossy)
+// The Windows code page a name stands for: the ANSI code page for the empty name, N for
+// "windows-N". Windows converts these itself; Qt's own converters know only the Unicode
+// encodings and Latin-1 without ICU.
+std::optional<UINT> windowsCodePage(const QString& name)
+{
+    if (name.isEmpty())
+        return CP_ACP;
+    bool number = false;
+    const UINT codePage = name.startsWith(u"windows-"_s) ? name.mid(8).toUInt(&number) : 0;
+    return number ? std::optional(codePage) : std::nullopt;
+}
+
+// Without best-fit mappings: "ā" is not quietly written as "a".
+QByteArray toCodePage(UINT codePage, QStringView text, bool* lossy)
 {
     const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
     const int size = int(text.size());
     BOOL usedDefault = FALSE;
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
+    const int length =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
     QByteArray bytes(length, Qt::Uninitialized);
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data(), length, nullptr, &usedDefault);
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data(), length, nullptr, &usedDefault);
     *lossy = usedDefault || (size > 0 && length == 0);
     return bytes;
 }
 
-QString fromAnsi(const QByteArray& bytes)
+QString fromCodePage(UINT codePage, const QByteArray& bytes)
 {
     const int size = int(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.constData(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(codePage, 0, bytes.constData(), size, nullptr, 0);
     QString text(length, Qt::Uninitialized);
-    MultiByteToWideChar(CP_ACP, 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(text.data()), length);
+    MultiByteToWideChar(codePage, 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(text.data()), length);
     return text;
 }
 
@@ -60,8 +73,8 @@ QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
         return {};
     }
 #ifdef _WIN32
-    if (codePage.isEmpty())
-        return toAnsi(text, lossy);
+    if (const std::optional<UINT> windows = windowsCodePage(codePage))
+        return toCodePage(*windows, text, lossy);
 #endif
     QStringEncoder encoder(codePage.toLatin1().constData());
     QByteArray bytes = encoder(text);
@@ -72,8 +85,8 @@ QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
 QString decodeWith(const QString& codePage, const QByteArray& bytes)
 {
 #ifdef _WIN32
-    if (codePage.isEmpty())
-        return fromAnsi(bytes);
+    if (const std::optional<UINT> windows = windowsCodePage(codePage))
+        return fromCodePage(*windows, bytes);
 #endif
     QStringDecoder decoder(codePage.toLatin1().constData());
     return decoder(bytes);

@@ -6,6 +6,7 @@
 #include "ui/Form1.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +49,9 @@ void EndToEndTest::aTaskRunsAndItsLogIsRead()
     project.close();
 
     EngineStartingPlatform platform;
-    platform.host = HostConventions::posix();
-    Form1 window(platform, appFolder.path());
+    platform.host = HostConventions::host();
+    const QString programFolder = QDir::toNativeSeparators(appFolder.path()); // as main hands it over
+    Form1 window(platform, programFolder);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -59,7 +61,7 @@ void EndToEndTest::aTaskRunsAndItsLogIsRead()
     auto* files = chooser->findChild<QListWidget*>(u"File1"_s);
     files->setCurrentItem(files->findItems(u"Shop.vbp"_s, Qt::MatchExactly).value(0));
     QTest::mouseClick(chooser->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
-    QCOMPARE(window.settings().ListInputFolders, QStringList{appFolder.filePath(u"Shop.vbp"_s)});
+    QCOMPARE(window.settings().ListInputFolders, QStringList{platform.host.join(programFolder, u"Shop.vbp"_s)});
 
     auto* outputFolder = window.findChild<QLineEdit*>(u"txtOutputFolder"_s);
     outputFolder->setFocus();
