@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 help2man)
 case "${1:-}" in
     run) packages+=(xvfb xauth) ;;
-    test) packages+=(g++-mingw-w64-x86-64-posix desktop-file-utils clang libclang-rt-14-dev) ;;
+    test) packages+=(g++-mingw-w64-x86-64-posix desktop-file-utils clang libclang-rt-14-dev dpkg-dev file lintian) ;;
     package) packages+=(dpkg-dev file lintian) ;;
     # The Windows build and its tests under Wine: the compiler, Qt's source tools, Wine with its
     # own fonts (Tahoma), a virtual display with a window manager, and the installer's compiler.
