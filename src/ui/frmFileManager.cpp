@@ -211,7 +211,8 @@ void frmFileManager::cmdOKClick()
             m_main.loadBatchFile(chosen);
         closeAfterOk();
     } else if (mode == u"SaveFile") {
-        const SaveOutcome saved = SaveBatchFile(m_platform, this, folder, txtFileName->text(), m_main.commandLine());
+        const SaveOutcome saved =
+            SaveBatchFile(m_platform, this, folder, txtFileName->text(), m_main.commandLine(), m_main.composedTask());
         if (saved.closeChooser)
             closeAfterOk(saved.statusMessage);
     } else if (mode == u"InputFile" && chooseInputFile(chosen, file)) {

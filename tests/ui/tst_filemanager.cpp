@@ -54,6 +54,7 @@ private Q_SLOTS:
     void loadingAFileShowsItsTask();
     void savingFollowsTheNameBox();
     void aFailedSaveKeepsTheChooserOpen();
+    void savingAsksBeforeSettingsThatWouldLoadDifferently();
     void drivesThatAreNotReadyDisableOk();
     void startPathsSelectTheirDrive_data();
     void startPathsSelectTheirDrive();
@@ -315,6 +316,29 @@ void FileManagerTest::aFailedSaveKeepsTheChooserOpen()
     QCOMPARE(m_platform.messages.first().message.text,
              u"The batch file %1 could not be saved: Access is denied."_s.arg(inAppFolder(u"new.bat"_s)));
     QCOMPARE(help(), helpBefore);
+}
+
+// The composed line is read back before it is saved; a hand edit is saved as typed.
+void FileManagerTest::savingAsksBeforeSettingsThatWouldLoadDifferently()
+{
+    QTest::keyClicks(control<QLineEdit>(u"txtProjectName"_s), u"\" Disk"_s);
+    QTest::keyClick(control<QLineEdit>(u"txtProjectName"_s), Qt::Key_Tab);
+    open(u"Save"_s);
+    QTest::keyClicks(control<QLineEdit>(u"txtFileName"_s), u"disk.bat"_s);
+    m_platform.answers = {Platform::Answer::Cancel};
+    pressOk();
+    QVERIFY(chooser()->isVisible());
+    QVERIFY(!QFile::exists(inAppFolder(u"disk.bat"_s)));
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text,
+             u"These settings cannot be stored in a batch file and will load differently: \nProject Name: "
+             u"Project1\" Disk"_s);
+
+    control<CommandLineBox>(u"txtCommandLineOptions"_s)->setCommandLine(line() + u"--v=0 "_s);
+    pressOk();
+    QTRY_VERIFY(!chooser());
+    QCOMPARE(m_platform.messages.size(), 1);
+    QVERIFY(QFile::remove(inAppFolder(u"disk.bat"_s)));
 }
 
 void FileManagerTest::drivesThatAreNotReadyDisableOk()
