@@ -16,7 +16,10 @@ public:
     std::optional<QString> openFolder(QWidget* owner, const QString& path) override;
     void openWithShell(QWidget* owner, const QString& target) override;
     void showHelpFile(QWidget* owner, const QString& path) override;
-    FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }
+    FileContent readFile(const QString& path, std::optional<qint64> largest) const override
+    {
+        return ReadWholeFile(path, largest);
+    }
     std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) override
     {
         return ReplaceFile(path, bytes);

@@ -239,7 +239,7 @@ void ReadCommandLine(TaskSettings& settings, const QString& commandLine, const Q
 bool LoadBatchFile(Platform& platform, QWidget* owner, TaskSettings& settings, const QString& path,
                    const QString& appFolder)
 {
-    const FileContent content = platform.readFile(path);
+    const FileContent content = platform.readFile(path, LargestBatchFile);
     if (!content.bytes) {
         tellUser(platform, owner, u"The batch file %1 could not be read: %2"_s.arg(path, SentenceOf(content.error)));
         return false;

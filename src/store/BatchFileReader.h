@@ -57,7 +57,11 @@ private:
 void ReadCommandLine(TaskSettings& settings, const QString& line, const QString& appFolder,
                      const HostConventions& host);
 
-// Reads the batch file at path into the settings. A file that cannot be read, or that
-// names no engine, changes nothing: the user is told why and false comes back.
+// No batch file of a task comes near this size; a larger one is refused unread.
+constexpr qint64 LargestBatchFile = 64 * 1024 * 1024;
+
+// Reads the batch file at path into the settings. A file that cannot be read (no regular
+// file, larger than LargestBatchFile), or that names no engine, changes nothing: the user
+// is told why and false comes back.
 bool LoadBatchFile(Platform& platform, QWidget* owner, TaskSettings& settings, const QString& path,
                    const QString& appFolder);

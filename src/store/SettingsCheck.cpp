@@ -97,8 +97,9 @@ void compareSwitches(Comparison& compare, const TaskSettings& task, const TaskSe
 QList<NamedSetting> SettingsLoadingDifferently(const TaskSettings& task, const QString& line, const QString& appFolder,
                                                const HostConventions& host)
 {
+    // As a load finds the line in the file, which a line break inside a value would split.
     TaskSettings back = task;
-    ReadCommandLine(back, line, appFolder, host);
+    ReadCommandLine(back, EngineLineOf(line).value_or(QString()), appFolder, host);
     Comparison compare;
     compare.text(u"Project Name"_s, task.txtProjectName, back.txtProjectName);
     compare.inputFiles(task.ListInputFolders, back.ListInputFolders, appFolder, host);

@@ -16,6 +16,11 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 using TaskChange = std::function<void(TaskSettings&)>;
@@ -61,6 +66,9 @@ private Q_SLOTS:
     void saveAndLoadGiveTheTaskBack();
     void badFilesChangeNothing_data();
     void badFilesChangeNothing();
+    void pipesDevicesAndHugeFilesAreRefused_data();
+    void pipesDevicesAndHugeFilesAreRefused();
+    void aFullDiskKeepsTheOldFileAndSaysWhy();
     void aFileInAnotherEncodingLoads();
     void aHugeFileLoads();
 };
@@ -740,6 +748,67 @@ void BatchFileTest::badFilesChangeNothing()
     QVERIFY2(m_platform.messages.first().message.text.contains(message),
              qPrintable(m_platform.messages.first().message.text));
     QCOMPARE(m_platform.messages.first().message.caption, u"Parchwise"_s);
+}
+
+void BatchFileTest::pipesDevicesAndHugeFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("path"); // empty: a file one byte over the limit
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("larger than 64 MB") << QString() << u"It is larger than 64 MB."_s;
+#ifdef Q_OS_UNIX
+    QTest::addRow("a device") << u"/dev/zero"_s << u"It is no ordinary file but a device, a pipe or a socket."_s;
+#endif
+}
+
+// Such a file is not read at all: the box says why and the task stays as it was.
+void BatchFileTest::pipesDevicesAndHugeFilesAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    if (path.isEmpty()) {
+        path = QDir(m_files).filePath(u"huge.bat"_s);
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("\"C:\\Parchwise.exe\" --o=\"x\" \r\n") > 0);
+        QVERIFY(huge.resize(LargestBatchFile + 1)); // sparse: no disk space is taken
+    }
+    TaskSettings settings = sampleTask(m_appFolder.path());
+    const QString before = RefreshCommandLine(settings, m_appFolder.path(), Windows).line;
+    QVERIFY(!LoadBatchFile(m_platform, nullptr, settings, path, m_appFolder.path()));
+    QCOMPARE(RefreshCommandLine(settings, m_appFolder.path(), Windows).line, before);
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message,
+             (Platform::Message{u"The batch file %1 could not be read: %2"_s.arg(path, reason), u"Parchwise"_s}));
+}
+
+// Saving onto a disk that is full keeps the old file whole and tells the system's reason. The
+// disk is a 64 KB memory file system, mounted where only this test sees it: in a mount
+// namespace of its own, which this thread enters for good.
+void BatchFileTest::aFullDiskKeepsTheOldFileAndSaysWhy()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a small disk of its own needs a Linux mount namespace");
+#else
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP("this test may not have a mount namespace of its own");
+    const QByteArray disk = QFile::encodeName(m_files);
+    if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("this test may not mount a file system");
+    const auto unmount = qScopeGuard([&disk] { ::umount2(disk.constData(), MNT_DETACH); });
+    const QString path = writeFile(u"keep.bat"_s, "\"C:\\Tools\\Parchwise.exe\" --project=\"Old\" \r\n");
+    QFile filler(QDir(m_files).filePath(u"filler"_s));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+    }
+    filler.close();
+
+    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"New\" "_s.repeated(20);
+    m_platform.answers = {Platform::Answer::Ok}; // "Overwrite existing file?"
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, m_files, u"keep.bat"_s, line).closeChooser);
+    QCOMPARE(contentOf(path), QByteArray("\"C:\\Tools\\Parchwise.exe\" --project=\"Old\" \r\n"));
+    QCOMPARE(m_platform.messages.last().message.text,
+             u"The batch file %1 could not be saved: %2."_s.arg(path, qt_error_string(ENOSPC)));
+    QCOMPARE(QDir(m_files).entryList(QDir::Files | QDir::Hidden), (QStringList{u"filler"_s, u"keep.bat"_s}));
+#endif
 }
 
 void BatchFileTest::aFileInAnotherEncodingLoads()

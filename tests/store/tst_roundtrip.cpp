@@ -1,3 +1,4 @@
+#include "ValuesComingBack.h"
 #include "core/CommandLine.h"
 #include "platform/FakePlatform.h"
 #include "store/BatchFileReader.h"
@@ -116,52 +117,6 @@ QString describe(const TaskSettings& s)
     return fields.join(u" | "_s);
 }
 
-// Each value of the task as a question names it, and whether the loaded task holds it again.
-struct ValueBack
-{
-    NamedSetting setting;
-    bool cameBack;
-};
-
-QList<ValueBack> valuesComingBack(const TaskSettings& task, const TaskSettings& back)
-{
-    QList<ValueBack> values;
-    const auto compare = [&values](const QString& field, const QString& value, const QString& loaded) {
-        values.append({{field, value}, value == loaded});
-    };
-    compare(u"Project Name"_s, task.txtProjectName, back.txtProjectName);
-    compare(u"Output Folder"_s, task.txtOutputFolder, back.txtOutputFolder);
-    compare(u"HTML Help Compiler Location"_s, task.txtHHCLocation, back.txtHHCLocation);
-    compare(u"Cascading Style Sheet"_s, task.ComboCSS.selectedText(), back.ComboCSS.selectedText());
-    for (qsizetype row = 0; row < task.ListInputFolders.size(); ++row)
-        compare(u"Input File"_s, task.ListInputFolders.at(row), back.ListInputFolders.value(row));
-    // The rows of the database list: a name lost to a double quote may leave an unnamed entry.
-    const QList<DatabaseRow> rows = RefreshCommandLine(back, QString(), HostConventions::posix()).rows;
-    for (int key = 0; key < task.databases.count(); ++key) {
-        const auto k = DatabaseTable::Key(key);
-        const DatabaseTable::Key loaded = key < rows.size() ? rows.at(key).key : DatabaseTable::Key(-1);
-        compare(u"Database Name"_s, task.databases.name(k), back.databases.name(loaded));
-        values.append(
-            {{u"Database Type"_s, task.databases.typeText(k)},
-             DatabaseTypeWord(task.databases.typeText(k)) == DatabaseTypeWord(back.databases.typeText(loaded))});
-        compare(u"Connection String"_s, task.databases.connection(k), back.databases.connection(loaded));
-    }
-    const auto onOff = [](int on) { return on ? u"on"_s : u"off"_s; };
-    const QList<std::pair<QString, int TaskSettings::*>> checks{
-        {u"Verbose Mode"_s, &TaskSettings::chkVerboseMode},
-        {u"Color Coding"_s, &TaskSettings::chkColorCoding},
-        {u"Line Numbering"_s, &TaskSettings::chkLineNumbering},
-        {u"Display Descriptions"_s, &TaskSettings::chkDisplayDescriptions},
-        {u"HTML Help Output"_s, &TaskSettings::chkHTMLHelpOutput},
-        {u"Text Output"_s, &TaskSettings::chkTextOutput},
-        {u"Guess Stored Procedure Calls In Code"_s, &TaskSettings::CheckGuessStoredProcedureCalls}};
-    for (const auto& [field, member] : checks)
-        compare(field, onOff(task.*member), onOff(back.*member));
-    compare(u"Color Code Entities"_s, onOff(task.optColorCodeEntities), onOff(back.optColorCodeEntities));
-    compare(u"Hyperlink Entities"_s, onOff(task.optHyperlinkEntities), onOff(back.optHyperlinkEntities));
-    return values;
-}
-
 // What an editor that trims trailing blanks leaves of the file's line.
 void trimTrailingBlanks(const QString& path)
 {
@@ -264,19 +219,15 @@ void RoundTripTest::eachValueComesBackOrIsNamedInTheQuestion()
             TaskSettings back;
             back.chkDisplayDescriptions = 1 - task.chkDisplayDescriptions;
             QVERIFY(LoadBatchFile(platform, nullptr, back, path, m_appFolder.path()));
-            for (const ValueBack& value : valuesComingBack(task, back)) {
+            const ValuesComingBack values(task, back, m_appFolder.path(), host);
+            for (const ValueBack& value : values.values()) {
                 if (!value.cameBack && !named.contains(value.setting))
                     qWarning("%s\n%s: %s", qPrintable(line), qPrintable(value.setting.field),
                              qPrintable(value.setting.value));
                 QVERIFY(value.cameBack || named.contains(value.setting));
             }
-            for (const NamedSetting& setting : named) {
-                const auto lost = [&setting](const ValueBack& value) {
-                    return value.setting == setting && !value.cameBack;
-                };
-                const QList<ValueBack> values = valuesComingBack(task, back);
-                QVERIFY2(std::any_of(values.cbegin(), values.cend(), lost), qPrintable(setting.value));
-            }
+            for (const NamedSetting& setting : named)
+                QVERIFY2(values.lost(setting), qPrintable(setting.value));
             if (named.isEmpty())
                 QCOMPARE(RefreshCommandLine(back, m_appFolder.path(), host).line, line);
         }

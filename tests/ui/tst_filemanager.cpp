@@ -348,7 +348,7 @@ void FileManagerTest::drivesThatAreNotReadyDisableOk()
     m_platform.readyDrives = {u"C:"_s};
     open(u"btnInputFolder"_s);
     auto* drives = control<QComboBox>(u"Drive1"_s);
-    QCOMPARE(drives->currentText(), u"c: [System]"_s);
+    QCOMPARE(drives->currentText(), u"c: System"_s);
     QCOMPARE(chooser()->windowTitle(), m_appFolder.path());
     const QString folderBefore = control<FolderTree>(u"Dir1"_s)->path();
 
