@@ -729,7 +729,11 @@ void Form1::CommandRemoveInputFolderClick()
 
 void Form1::CommandRemoveDatabaseClick()
 {
-    RemoveDatabaseEntry(m_settings.databases, selectedDatabaseKey(), ListDatabases->count());
+    const std::optional<DatabaseTable::Key> selected = selectedDatabaseKey();
+    const int rows = ListDatabases->count();
+    RemoveDatabaseEntry(m_settings.databases, selected, rows);
+    if (m_databaseDialog)
+        m_databaseDialog->entryRemoved(selected, rows);
     refresh();
 }
 
@@ -780,6 +784,8 @@ void Form1::loadBatchFile(const QString& path)
 {
     if (!LoadBatchFile(m_platform, this, m_settings, path, m_appFolder))
         return;
+    if (m_databaseDialog)
+        m_databaseDialog->entriesReplaced();
     showSettings();
     refresh();
     repaint();

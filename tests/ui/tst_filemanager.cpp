@@ -53,6 +53,10 @@ private Q_SLOTS:
     void loadingWithoutAFileStillCloses();
     void loadingAFileShowsItsTask();
     void savingFollowsTheNameBox();
+    void savingListsEveryFileAlsoWithoutADot();
+    void aClickOnTheSelectedFileNamesItAgain();
+    void theCompilerListShowsTheHostsPrograms_data();
+    void theCompilerListShowsTheHostsPrograms();
     void aFailedSaveKeepsTheChooserOpen();
     void savingAsksBeforeSettingsThatWouldLoadDifferently();
     void drivesThatAreNotReadyDisableOk();
@@ -316,6 +320,55 @@ void FileManagerTest::aFailedSaveKeepsTheChooserOpen()
     QCOMPARE(m_platform.messages.first().message.text,
              u"The batch file %1 could not be saved: Access is denied."_s.arg(inAppFolder(u"new.bat"_s)));
     QCOMPARE(help(), helpBefore);
+}
+
+void FileManagerTest::savingListsEveryFileAlsoWithoutADot()
+{
+    QFile readme(inAppFolder(u"README"_s));
+    QVERIFY(readme.open(QIODevice::WriteOnly));
+    open(u"Save"_s);
+    const QStringList listed = listedFiles();
+    QVERIFY(readme.remove());
+    QCOMPARE(listed, (QStringList{u".hidden.vbp"_s, u"Admin.VBG"_s, u"hhc.exe"_s, u"notes.txt"_s, u"Project.vbp"_s,
+                                  u"README"_s, u"task.bat"_s}));
+}
+
+void FileManagerTest::aClickOnTheSelectedFileNamesItAgain()
+{
+    open(u"Save"_s);
+    selectFile(u"task.bat"_s);
+    auto* name = control<QLineEdit>(u"txtFileName"_s);
+    name->clear();
+    QTest::keyClicks(name, u"other.bat"_s);
+    selectFile(u"task.bat"_s);
+    QCOMPARE(name->text(), u"task.bat"_s);
+    QVERIFY(control(u"cmdOK"_s)->isEnabled());
+}
+
+void FileManagerTest::theCompilerListShowsTheHostsPrograms_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<QStringList>("files");
+    QTest::addRow("windows: .exe files") << true << QStringList{u"hhc.exe"_s};
+    QTest::addRow("posix: programs and .exe files") << false << QStringList{u"chmcmd"_s, u"hhc.exe"_s};
+}
+
+// Where programs carry the execute permission, /usr/bin/chmcmd can be picked as well as a
+// Windows compiler for Wine.
+void FileManagerTest::theCompilerListShowsTheHostsPrograms()
+{
+    QFETCH(bool, windows);
+    QFETCH(QStringList, files);
+    if (windows)
+        m_platform.host = HostConventions::windows();
+    QFile program(inAppFolder(u"chmcmd"_s));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    open(u"btnHHCLocation"_s);
+    control<FolderTree>(u"Dir1"_s)->setPath(m_appFolder.path());
+    const QStringList listed = listedFiles();
+    QVERIFY(program.remove());
+    QCOMPARE(listed, files);
 }
 
 // The composed line is read back before it is saved; a hand edit is saved as typed.
