@@ -23,16 +23,22 @@
 
 using namespace Qt::StringLiterals;
 
+std::unique_ptr<QMessageBox> MessageBoxFor(QWidget* owner, const Platform::Message& message)
+{
+    auto box = std::make_unique<QMessageBox>(message.icon == Platform::Icon::Error ? QMessageBox::Critical
+                                                                                   : QMessageBox::NoIcon,
+                                             message.caption, message.text, QMessageBox::Ok, owner);
+    if (message.buttons == Platform::Buttons::OkCancel) {
+        box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Cancel);
+    }
+    return box;
+}
+
 Platform::Answer QtPlatform::showMessage(QWidget* owner, const Message& message)
 {
-    QMessageBox box(message.icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, message.caption,
-                    message.text, QMessageBox::Ok, owner);
-    if (message.buttons == Buttons::OkCancel) {
-        box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Cancel);
-    }
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return MessageBoxFor(owner, message)->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 #ifdef _WIN32

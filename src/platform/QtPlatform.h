@@ -2,6 +2,13 @@
 
 #include "platform/Platform.h"
 
+#include <memory>
+
+class QMessageBox;
+
+// The modal box QtPlatform shows for a message, made but not yet shown.
+std::unique_ptr<QMessageBox> MessageBoxFor(QWidget* owner, const Platform::Message& message);
+
 // The host as Qt and, on Windows, the Win32 calls of the original program reach it.
 class QtPlatform : public Platform
 {
