@@ -15,7 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +38,7 @@ QString rootOf(const QString& drive)
 // "*.*" lists every file, as on Windows, also one without a dot in its name.
 QStringList namePatterns(QStringList patterns)
 {
-    patterns.replaceInStrings(QRegularExpression(u"^\\*\\.\\*$"_s), u"*"_s);
+    std::replace(patterns.begin(), patterns.end(), u"*.*"_s, u"*"_s);
     return patterns;
 }
 
@@ -171,7 +172,7 @@ void frmFileManager::listFiles()
     File1->clear();
     if (Dir1->path().isEmpty())
         return;
-    // Without QDir::CaseSensitive the patterns match in any letter case, as on Windows.
+    // QDir::match takes the patterns in any letter case, as Windows does.
     const QFileInfoList files =
         QDir(Dir1->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {

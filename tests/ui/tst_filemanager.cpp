@@ -350,7 +350,9 @@ void FileManagerTest::theCompilerListShowsTheHostsPrograms_data()
     QTest::addColumn<bool>("windows");
     QTest::addColumn<QStringList>("files");
     QTest::addRow("windows: .exe files") << true << QStringList{u"hhc.exe"_s};
+#ifdef Q_OS_UNIX
     QTest::addRow("posix: programs and .exe files") << false << QStringList{u"chmcmd"_s, u"hhc.exe"_s};
+#endif
 }
 
 // Where programs carry the execute permission, /usr/bin/chmcmd can be picked as well as a
@@ -359,8 +361,7 @@ void FileManagerTest::theCompilerListShowsTheHostsPrograms()
 {
     QFETCH(bool, windows);
     QFETCH(QStringList, files);
-    if (windows)
-        m_platform.host = HostConventions::windows();
+    m_platform.host = windows ? HostConventions::windows() : HostConventions::posix();
     QFile program(inAppFolder(u"chmcmd"_s));
     QVERIFY(program.open(QIODevice::WriteOnly));
     QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
