@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,22 @@ std::optional<QString> refusal(const QString& path, std::optional<qint64> larges
     return std::nullopt;
 }
 
+// Up to one byte more than `largest`, which tells a file that grew past the limit since it was
+// looked at. Read as far as the file's size says first, so a small file costs no large buffer;
+// then on in slices, for files whose size says nothing (those of /proc, a file still growing).
+QByteArray readAtMost(QFile& file, qint64 largest)
+{
+    constexpr qint64 Slice = 1 << 20;
+    QByteArray bytes = file.read(std::min(file.size(), largest) + 1);
+    while (bytes.size() <= largest) {
+        const QByteArray more = file.read(std::min(Slice, largest + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
+}
+
 #ifdef _WIN32
 void keepOwner(QSaveFile&, const QString&) {}
 #else
@@ -57,8 +75,7 @@ FileContent ReadWholeFile(const QString& path, std::optional<qint64> largest)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, file.errorString()};
-    // One byte more than allowed tells a file that grew since it was looked at.
-    QByteArray bytes = largest ? file.read(*largest + 1) : file.readAll();
+    QByteArray bytes = largest ? readAtMost(file, *largest) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
     if (largest && bytes.size() > *largest)

@@ -221,6 +221,10 @@ private Q_SLOTS:
         QCOMPARE(ReadWholeFile(huge, megabyte).error, u"It is larger than 1 MB"_s);
         QVERIFY(!ReadWholeFile(huge, megabyte).bytes);
         QCOMPARE(ReadWholeFile(huge, megabyte + 1).bytes, QByteArray(megabyte + 1, '\0'));
+#ifdef Q_OS_LINUX
+        // A file whose size says nothing is read to its end all the same.
+        QVERIFY(ReadWholeFile(u"/proc/self/status"_s, megabyte).bytes.value_or(QByteArray()).contains("\nPid:"));
+#endif
 #ifdef Q_OS_UNIX
         const QString device = u"/dev/zero"_s;
         QCOMPARE(ReadWholeFile(device).error, u"It is no ordinary file but a device, a pipe or a socket"_s);
