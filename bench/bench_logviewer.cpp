@@ -181,7 +181,7 @@ void benchSteps(const Platform& platform, const QString& path, const char* label
 {
     FileContent file;
     QString text;
-    const double readMs = millisecondsOf([&] { file = platform.readFile(path); });
+    const double readMs = millisecondsOf([&] { file = platform.readFile(path, std::nullopt); });
     const double decodeMs = millisecondsOf([&] { text = LogText(std::exchange(file, {}), platform.codePage()); });
     const double summaryMs = millisecondsOf([&] { LogStatusLine(text); });
     const double indexMs = millisecondsOf([&] { BlockText::index(std::exchange(text, {}), [] { return false; }); });

@@ -45,24 +45,10 @@ inline constexpr UnitRange EcmaSpaceRanges[] = {{0x0009, 0x000D}, {0x0020, 0x002
                                                 {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F},
                                                 {0x3000, 0x3000}, {0xFEFF, 0xFEFF}};
 
-inline bool isEcmaSpace(QChar c)
-{
-    for (const UnitRange& range : EcmaSpaceRanges) {
-        if (c.unicode() >= range.first && c.unicode() <= range.last)
-            return true;
-    }
-    return false;
-}
-
 // What "." does not match.
 inline bool isEcmaLineTerminator(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-inline bool startsWithEcmaSpace(const QString& text)
-{
-    return !text.isEmpty() && isEcmaSpace(text.front());
 }
 
 // Text shown in a report: every unit outside printable ASCII as \uXXXX.

@@ -8,14 +8,18 @@
 //   switches=<digits>     gsp cs l c h displaydescriptions v hh txt, 1 for on (c and h set one after the other)
 //   css=<file name>       a style sheet created in the program's folder, and selected
 //
-// The task starts from the defaults, takes these settings, is composed, saved through SaveBatchFile,
-// loaded through LoadBatchFile and composed again. The line carries no double quotes or bars inside a
-// value and no line breaks and loses a value's leading blanks: such settings are left out. Values that
-// end like an option head ("-o=") or hold a switch ("-v=0") are kept: the reader does not take them
-// for options. What the reader does by rule is expected: relative input paths come back inside the program's
+// The task starts from the defaults, takes these settings, is composed, saved through SaveBatchFile with
+// the task it was composed from, loaded through LoadBatchFile and composed again; then loaded once more
+// after an editor trimmed the line's trailing blanks. Values that end like an option head ("-o=") or
+// hold a switch ("-v=0") come back: the reader does not take them for options. A value the line cannot
+// carry (a double quote, a bar inside a list member, leading blanks) must be named in the save's question,
+// which is answered with OK; every value it does not name comes back. When it names none, the whole task
+// comes back, with what the reader does by rule: relative input paths come back inside the program's
 // folder, and databases whose type the line leaves out get the type their connection string suggests.
+// Line breaks inside values are left out: a batch file's line cannot hold them.
 
 #include "FuzzSupport.h"
+#include "ValuesComingBack.h"
 #include "core/CommandLine.h"
 #include "platform/FakePlatform.h"
 #include "store/BatchFileReader.h"
@@ -38,7 +42,11 @@ struct Folders
     {
         for (const QString& name : {u"blue.css"_s, u"Print.CSS"_s})
             QFile(program.filePath(name)).open(QIODevice::WriteOnly);
+        QDir(files.path()).mkdir(u"x"_s);
     }
+
+    // Joined with a name under either convention, it gives a file inside files: "x\task.bat" or "x/task.bat".
+    QString saveFolder() const { return files.filePath(u"x"_s); }
 };
 
 Folders& folders()
@@ -57,21 +65,15 @@ struct Task
     QStringList createdStyleSheets; // files made for this input, removed afterwards
 };
 
-// Double quotes and bars cannot stand inside a value of the line.
-QString valueText(QString text)
-{
-    return text.remove(u'"').remove(u'|');
-}
-
 void addDatabase(DatabaseTable& table, const QString& fields)
 {
     const QStringList parts = fields.split(u'|');
     const auto key = DatabaseTable::Key(table.count());
-    table.DatabaseNames.insert(key, valueText(parts.at(0)));
+    table.DatabaseNames.insert(key, parts.at(0));
     if (parts.size() > 1)
-        table.DatabaseTypes.insert(key, valueText(parts.at(1)));
+        table.DatabaseTypes.insert(key, parts.at(1));
     if (parts.size() > 2)
-        table.DatabaseConnections.insert(key, valueText(parts.mid(2).join(QString())));
+        table.DatabaseConnections.insert(key, parts.mid(2).join(u'|'));
 }
 
 void setSwitches(TaskSettings& s, const QString& digits)
@@ -119,19 +121,19 @@ void applyLine(Task& task, const QString& line)
     if (key == u"host")
         task.host = value == u"windows" ? HostConventions::windows() : HostConventions::posix();
     else if (key == u"i")
-        s.ListInputFolders.append(valueText(value));
+        s.ListInputFolders.append(value);
     else if (key == u"o")
-        s.txtOutputFolder = valueText(value);
+        s.txtOutputFolder = value;
     else if (key == u"project")
-        s.txtProjectName = valueText(value);
+        s.txtProjectName = value;
     else if (key == u"hhc")
-        s.txtHHCLocation = valueText(value);
+        s.txtHHCLocation = value;
     else if (key == u"db" && s.databases.count() < 64)
         addDatabase(s.databases, value);
     else if (key == u"switches")
         setSwitches(s, value);
     else if (key == u"css")
-        task.possible = task.possible && selectStyleSheet(task, valueText(value));
+        task.possible = task.possible && selectStyleSheet(task, value);
 }
 
 Task taskFrom(const QString& input)
@@ -193,7 +195,7 @@ bool lineCanCarry(const TaskSettings& s)
 {
     const QStringList values = quotedValues(s);
     for (const QString& value : values) {
-        if (fuzz::startsWithEcmaSpace(value) || value.contains(u'\n') || value.contains(u'\r'))
+        if (value.contains(u'\n') || value.contains(u'\r'))
             return false;
     }
     // A file named ".css.css" gives an empty row, which the line names as ".css", no style sheet.
@@ -281,18 +283,37 @@ bool sameTask(const TaskSettings& a, const TaskSettings& b)
            a.databases.DatabaseConnections == b.databases.DatabaseConnections;
 }
 
-// Saves the line as the program does and returns the file's path.
-QString savedBatchFile(const QString& line)
+// Saves the line as the program does, with the task it was composed from, and returns the file's path.
+// The question, when there is one, must name exactly the settings the check finds; OK saves.
+QString savedBatchFile(const Task& task, const QString& line, const QList<NamedSetting>& named)
 {
-    FakePlatform platform; // this host's paths, so the file lands in the temporary folder
-    platform.host = HostConventions::posix();
-    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().files.path(), u"task.bat"_s, line);
-    fuzz::require(saved.closeChooser && platform.messages.isEmpty(), "the line was not saved", line);
-    const QString path = folders().files.filePath(u"task.bat"_s);
+    FakePlatform platform;
+    platform.host = task.host;
+    platform.answers = {Platform::Answer::Ok};
+    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().saveFolder(), u"task.bat"_s, line,
+                                            ComposedTask{task.settings, folders().program.path()});
+    fuzz::require(saved.closeChooser, "the line was not saved", line);
+    const QStringList expected = named.isEmpty() ? QStringList() : QStringList{LoadsDifferentlyQuestion(named)};
+    QStringList asked;
+    for (const FakePlatform::ShownMessage& shown : std::as_const(platform.messages))
+        asked.append(shown.message.text);
+    fuzz::require(asked == expected, "the save asked other than its check found", line + u'\n' + asked.join(u'\n'));
+    const QString path = task.host.join(folders().saveFolder(), u"task.bat"_s);
     QFile file(path);
     fuzz::require(file.open(QIODevice::ReadOnly) && file.readAll() == line.toUtf8() + "\r\n",
                   "the file does not hold the line and CR LF", line);
     return path;
+}
+
+// What an editor that trims trailing blanks leaves of the file.
+void trimTrailingBlanks(const QString& path, const QString& line)
+{
+    QFile file(path);
+    QByteArray content = line.toUtf8();
+    while (content.endsWith(' ') || content.endsWith('\t'))
+        content.chop(1);
+    fuzz::require(file.open(QIODevice::WriteOnly) && file.write(content + "\r\n") == content.size() + 2,
+                  "the trimmed file could not be written", line);
 }
 
 TaskSettings loadedTask(const QString& path, const HostConventions& host, const QString& line)
@@ -303,15 +324,12 @@ TaskSettings loadedTask(const QString& path, const HostConventions& host, const 
     ResetSettings(back, folders().program.path(), host);
     fuzz::require(LoadBatchFile(platform, nullptr, back, path, folders().program.path()), "the saved file did not load",
                   line);
-    QFile::remove(path);
     return back;
 }
 
-void roundTrip(const Task& task)
+void checkWholeTask(const Task& task, const TaskSettings& back, const QString& line)
 {
     const QString appFolder = folders().program.path();
-    const QString line = RefreshCommandLine(task.settings, appFolder, task.host).line;
-    const TaskSettings back = loadedTask(savedBatchFile(line), task.host, line);
     const TaskSettings expected = expectedSettings(task, appFolder);
     fuzz::require(sameTask(back, expected), "the task did not come back",
                   u"line: "_s + line + u"\n--- expected\n"_s + describe(expected) + u"\n--- loaded\n"_s +
@@ -319,6 +337,37 @@ void roundTrip(const Task& task)
     const QString again = RefreshCommandLine(back, appFolder, task.host).line;
     fuzz::require(again == RefreshCommandLine(expected, appFolder, task.host).line, "the line came back different",
                   u"saved:    "_s + line + u"\ncomposed: "_s + again);
+}
+
+// Every value the question did not name came back, and every value it named was lost.
+void checkEachValue(const Task& task, const TaskSettings& back, const QString& line, const QList<NamedSetting>& named)
+{
+    const ValuesComingBack values(task.settings, back, folders().program.path(), task.host);
+    for (const ValueBack& value : values.values()) {
+        fuzz::require(value.cameBack || named.contains(value.setting), "a value was lost without a word",
+                      line + u'\n' + value.setting.field + u": "_s + value.setting.value);
+    }
+    for (const NamedSetting& setting : named)
+        fuzz::require(values.lost(setting), "the question names a value that came back",
+                      line + u'\n' + setting.field + u": "_s + setting.value);
+}
+
+void roundTrip(const Task& task)
+{
+    const QString appFolder = folders().program.path();
+    const QString line = RefreshCommandLine(task.settings, appFolder, task.host).line;
+    const QList<NamedSetting> named = SettingsLoadingDifferently(task.settings, line, appFolder, task.host);
+    const QString path = savedBatchFile(task, line, named);
+    for (const bool trimmed : {false, true}) {
+        if (trimmed)
+            trimTrailingBlanks(path, line);
+        const TaskSettings back = loadedTask(path, task.host, line);
+        if (named.isEmpty())
+            checkWholeTask(task, back, line);
+        else
+            checkEachValue(task, back, line, named);
+    }
+    QFile::remove(path);
 }
 
 } // namespace

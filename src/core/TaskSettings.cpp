@@ -106,12 +106,28 @@ void removeAndClose(DatabaseTable& table, DatabaseTable::Key removed)
     }
 }
 
+// The only row's removal empties every map, also of the entries without a row.
+bool removesEveryEntry(std::optional<DatabaseTable::Key> selectedKey, int rowCount)
+{
+    return selectedKey && rowCount == 1;
+}
+
 } // namespace
 
 void RemoveDatabaseEntry(DatabaseTable& table, std::optional<DatabaseTable::Key> selectedKey, int rowCount)
 {
-    if (selectedKey && rowCount == 1)
+    if (removesEveryEntry(selectedKey, rowCount))
         table.clear();
     else if (selectedKey)
         removeAndClose(table, *selectedKey);
+}
+
+std::optional<DatabaseTable::Key> KeyAfterRemoval(DatabaseTable::Key key, std::optional<DatabaseTable::Key> selectedKey,
+                                                  int rowCount)
+{
+    if (!selectedKey)
+        return key;
+    if (removesEveryEntry(selectedKey, rowCount) || key == *selectedKey)
+        return std::nullopt;
+    return key > *selectedKey ? DatabaseTable::Key(key - 1) : key;
 }

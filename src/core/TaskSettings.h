@@ -82,3 +82,8 @@ void UpdateDatabaseEntry(DatabaseTable& table, DatabaseTable::Key key, const QSt
 // selected); rowCount is the number of rows in the list. Later entries move down one
 // key. The caller recomposes in every case.
 void RemoveDatabaseEntry(DatabaseTable& table, std::optional<DatabaseTable::Key> selectedKey, int rowCount);
+
+// Where the entry under `key` is after RemoveDatabaseEntry with the same selectedKey and
+// rowCount: one key lower when an earlier entry went, none when it went itself.
+std::optional<DatabaseTable::Key> KeyAfterRemoval(DatabaseTable::Key key, std::optional<DatabaseTable::Key> selectedKey,
+                                                  int rowCount);

@@ -58,8 +58,11 @@ bool userConfirms(Platform& platform, QWidget* owner)
 void launch(Platform& platform, RunnerWindow& window)
 {
     const QString line = window.txtCommandLineOptions();
-    if (const std::optional<QString> reason = platform.startProcess(line)) {
-        const QString program = SplitCommandLine(line).value(0);
+    const QString program = SplitCommandLine(line).value(0);
+    if (program.isEmpty()) {
+        platform.showMessage(window.owner(),
+                             {u"There is no program to start: the command line is empty."_s, ConfiguratorCaption});
+    } else if (const std::optional<QString> reason = platform.startProcess(line)) {
         platform.showMessage(window.owner(), {u"The program "_s + program + u" could not be started: "_s + *reason,
                                               ConfiguratorCaption});
     }

@@ -23,7 +23,9 @@ constexpr qsizetype LongestDuration = 200;
 
 QString asOneShortLine(QString duration)
 {
-    duration.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    duration.replace(u"\r\n"_s, u" "_s);
+    for (const char16_t lineBreak : {u'\r', u'\n', char16_t(QChar::LineSeparator), char16_t(QChar::ParagraphSeparator)})
+        duration.replace(lineBreak, u' ');
     if (duration.size() <= LongestDuration)
         return duration;
     const qsizetype cut = duration[LongestDuration - 1].isHighSurrogate() ? LongestDuration - 1 : LongestDuration;

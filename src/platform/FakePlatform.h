@@ -48,7 +48,10 @@ public:
     std::optional<QString> openFolder(QWidget*, const QString& path) override;
     void openWithShell(QWidget*, const QString& target) override { shellTargets.append(target); }
     void showHelpFile(QWidget*, const QString& path) override { helpFiles.append(path); }
-    FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }
+    FileContent readFile(const QString& path, std::optional<qint64> largest) const override
+    {
+        return ReadWholeFile(path, largest);
+    }
     std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) override;
     const FileCodePage& codePage() const override { return fileCodePage; }
 };

@@ -15,7 +15,22 @@ namespace {
 
 constexpr char32_t None = 0xFFFFFFFF;
 
+// The values of WC_NO_BEST_FIT_CHARS and WC_ERR_INVALID_CHARS, so the choice can be made
+// and tested on any host.
+constexpr quint32 NoBestFitChars = 0x00000400;
+constexpr quint32 ErrorOnInvalidChars = 0x00000080;
+constexpr quint32 Utf8 = 65001;
+
+bool refusesConversionFlags(quint32 codePage)
+{
+    const bool iso2022 = codePage >= 50220 && codePage <= 50229;
+    const bool iscii = codePage >= 57002 && codePage <= 57011;
+    return iso2022 || iscii || codePage == 52936 || codePage == 54936 || codePage == 65000 || codePage == 42;
+}
+
 #ifdef _WIN32
+
+static_assert(NoBestFitChars == WC_NO_BEST_FIT_CHARS && ErrorOnInvalidChars == WC_ERR_INVALID_CHARS);
 
 // The Windows code page a name stands for: the ANSI code page for the empty name, N for
 // "windows-N". Windows converts these itself; Qt's own converters know only the Unicode
@@ -23,24 +38,10 @@ constexpr char32_t None = 0xFFFFFFFF;
 std::optional<UINT> windowsCodePage(const QString& name)
 {
     if (name.isEmpty())
-        return CP_ACP;
+        return GetACP();
     bool number = false;
     const UINT codePage = name.startsWith(u"windows-"_s) ? name.mid(8).toUInt(&number) : 0;
     return number ? std::optional(codePage) : std::nullopt;
-}
-
-// Without best-fit mappings: "ā" is not quietly written as "a".
-QByteArray toCodePage(UINT codePage, QStringView text, bool* lossy)
-{
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
-    const int size = int(text.size());
-    BOOL usedDefault = FALSE;
-    const int length =
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
-    QByteArray bytes(length, Qt::Uninitialized);
-    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data(), length, nullptr, &usedDefault);
-    *lossy = usedDefault || (size > 0 && length == 0);
-    return bytes;
 }
 
 QString fromCodePage(UINT codePage, const QByteArray& bytes)
@@ -50,6 +51,21 @@ QString fromCodePage(UINT codePage, const QByteArray& bytes)
     QString text(length, Qt::Uninitialized);
     MultiByteToWideChar(codePage, 0, bytes.constData(), size, reinterpret_cast<wchar_t*>(text.data()), length);
     return text;
+}
+
+QByteArray toCodePage(UINT codePage, QStringView text, bool* lossy)
+{
+    const AnsiConversion how = AnsiConversionFor(codePage);
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = int(text.size());
+    BOOL usedDefault = FALSE;
+    BOOL* const reported = how.reportsDefaultUse ? &usedDefault : nullptr;
+    const int length = WideCharToMultiByte(codePage, how.flags, wide, size, nullptr, 0, nullptr, reported);
+    QByteArray bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(codePage, how.flags, wide, size, bytes.data(), length, nullptr, reported);
+    const bool replaced = how.reportsDefaultUse ? bool(usedDefault) : fromCodePage(codePage, bytes) != text;
+    *lossy = replaced || (size > 0 && length == 0);
+    return bytes;
 }
 
 #endif
@@ -108,6 +124,15 @@ char32_t firstUnencodable(const QString& codePage, const QString& text)
 }
 
 } // namespace
+
+AnsiConversion AnsiConversionFor(quint32 codePage)
+{
+    if (codePage == Utf8)
+        return {ErrorOnInvalidChars, false};
+    if (refusesConversionFlags(codePage))
+        return {0, false};
+    return {NoBestFitChars, true};
+}
 
 FileCodePage::FileCodePage(const QString& writeName, const QString& legacyName)
     : m_writeName(writeName), m_legacyName(legacyName)

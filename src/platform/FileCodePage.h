@@ -12,6 +12,24 @@
 // the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
 // of Western European Windows. UTF-16 and UTF-32 files are read when a byte-order mark
 // says so.
+class FileCodePage;
+
+// How WideCharToMultiByte is called for a Windows code page. Most code pages take
+// WC_NO_BEST_FIT_CHARS, so "ā" is not quietly written as "a", and report a replaced
+// character through the used-default flag. UTF-8 (the ANSI code page under "Beta: Use
+// Unicode UTF-8") and the code pages that refuse those arguments (ISO-2022, HZ, GB18030,
+// ISCII, UTF-7, Symbol) get no flags, UTF-8 WC_ERR_INVALID_CHARS, and no used-default
+// pointer: a replaced character is found by reading the bytes back.
+struct AnsiConversion
+{
+    quint32 flags = 0;
+    bool reportsDefaultUse = false;
+
+    friend bool operator==(const AnsiConversion&, const AnsiConversion&) = default;
+};
+
+AnsiConversion AnsiConversionFor(quint32 codePage);
+
 class FileCodePage
 {
 public:

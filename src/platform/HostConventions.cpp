@@ -11,14 +11,15 @@ HostConventions HostConventions::windows()
             u"C:\\temp"_s,
             u"C:/Progra~1/HTMLHe~1/hhc.exe"_s,
             u"C:\\Program Files\\HTML Help Workshop\\hhc.exe"_s,
-            u"C:"_s};
+            u"C:"_s,
+            false};
 }
 
 HostConventions HostConventions::posix()
 {
     // chmcmd (Debian's fp-utils) is the CHM compiler a Linux user is likely to have.
     const QString compiler = u"/usr/bin/chmcmd"_s;
-    return {u"/"_s, u"/"_s, QDir::tempPath(), compiler, compiler, u"/"_s};
+    return {u"/"_s, u"/"_s, QDir::tempPath(), compiler, compiler, u"/"_s, true};
 }
 
 HostConventions HostConventions::host()

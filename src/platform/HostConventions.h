@@ -13,6 +13,7 @@ struct HostConventions
     QString defaultCompilerText; // the HTML Help compiler of a fresh task, as shown
     QString defaultCompilerPath; // the compiler tested when none is given
     QString fallbackDrive;       // the drive a chooser takes when a path names none it has
+    bool programsAreMarked;      // a program is any file with the execute permission, whatever its name
 
     static HostConventions windows();
     static HostConventions posix();

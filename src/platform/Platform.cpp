@@ -7,5 +7,5 @@ QString Platform::Drive::listText() const
     // Drive letters are shown small, as Windows drive lists show them.
     const bool letter = name.size() == 2 && name.endsWith(u':');
     const QString shown = letter ? name.toLower() : name;
-    return label.isEmpty() ? shown : shown + u" ["_s + label + u']';
+    return label.isEmpty() ? shown : shown + u' ' + label;
 }

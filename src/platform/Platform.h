@@ -35,9 +35,9 @@ public:
     struct Drive
     {
         QString name;
-        QString label; // volume label or network name; empty when unknown
+        QString label; // volume label, or a mapped drive's network name; empty when unknown
 
-        // "c: [System]", as drive lists show drives.
+        // "c: System", as drive lists show drives: the letter small, a blank and the label.
         QString listText() const;
         friend bool operator==(const Drive&, const Drive&) = default;
     };
@@ -67,9 +67,10 @@ public:
     virtual void openWithShell(QWidget* owner, const QString& target) = 0;
     virtual void showHelpFile(QWidget* owner, const QString& path) = 0;
 
-    // Whole files; the code page turns their bytes into text and back. readFile and the
-    // code page keep no state, so the log viewer may call them from its loading thread.
-    virtual FileContent readFile(const QString& path) const = 0;
+    // Whole regular files, up to `largest` bytes when given (ReadWholeFile); the code page
+    // turns their bytes into text and back. readFile and the code page keep no state, so
+    // the log viewer may call them from its loading thread.
+    virtual FileContent readFile(const QString& path, std::optional<qint64> largest) const = 0;
     // Replaces the file atomically; the system's reason when it could not be written.
     virtual std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) = 0;
     virtual const FileCodePage& codePage() const = 0;

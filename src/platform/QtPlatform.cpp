@@ -18,20 +18,27 @@
 // windows.h first: the others build on its types.
 #include <htmlhelp.h>
 #include <shellapi.h>
+#include <winnetwk.h>
 #endif
 
 using namespace Qt::StringLiterals;
 
+std::unique_ptr<QMessageBox> MessageBoxFor(QWidget* owner, const Platform::Message& message)
+{
+    auto box = std::make_unique<QMessageBox>(message.icon == Platform::Icon::Error ? QMessageBox::Critical
+                                                                                   : QMessageBox::NoIcon,
+                                             message.caption, message.text, QMessageBox::Ok, owner);
+    if (message.buttons == Platform::Buttons::OkCancel) {
+        box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Cancel);
+    }
+    return box;
+}
+
 Platform::Answer QtPlatform::showMessage(QWidget* owner, const Message& message)
 {
-    QMessageBox box(message.icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, message.caption,
-                    message.text, QMessageBox::Ok, owner);
-    if (message.buttons == Buttons::OkCancel) {
-        box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Cancel);
-    }
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return MessageBoxFor(owner, message)->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 #ifdef _WIN32
@@ -51,6 +58,21 @@ HWND windowOf(QWidget* owner)
 QString driveRoot(const QString& drive)
 {
     return drive + u'\\';
+}
+
+// A mapped network drive is known by its network name (\\server\share), any other by its volume label.
+QString driveLabel(const QString& drive)
+{
+    wchar_t name[MAX_PATH + 1] = {};
+    DWORD length = MAX_PATH + 1;
+    if (GetDriveTypeW(wide(driveRoot(drive))) == DRIVE_REMOTE &&
+        WNetGetConnectionW(wide(drive), name, &length) == NO_ERROR)
+        return QString::fromWCharArray(name);
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    const bool known =
+        GetVolumeInformationW(wide(driveRoot(drive)), name, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
+    SetErrorMode(oldMode);
+    return known ? QString::fromWCharArray(name) : QString();
 }
 
 // The shell reports itself whatever else goes wrong.
@@ -89,12 +111,7 @@ QList<Platform::Drive> QtPlatform::drives() const
         if (!(mask & (1u << letter)))
             continue;
         const QString drive = QChar(u'A' + letter) + u":"_s;
-        wchar_t label[MAX_PATH + 1] = {};
-        const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-        const bool known =
-            GetVolumeInformationW(wide(driveRoot(drive)), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
-        SetErrorMode(oldMode);
-        result.append({drive, known ? QString::fromWCharArray(label) : QString()});
+        result.append({drive, driveLabel(drive)});
     }
     return result;
 }
@@ -192,16 +209,26 @@ bool QtPlatform::driveReady(const QString& name) const
 
 namespace {
 
-// Windows programs begin with the "MZ" of their DOS header. A ".exe" that this host may
-// not execute is taken for one too: Wine runs it without the execute permission.
+// Windows programs begin with the "MZ" of their DOS header, which Wine needs to run them.
 bool isWindowsProgram(const QString& path)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return false;
     QFile header(path);
-    const bool marked = header.open(QIODevice::ReadOnly) && header.read(2) == "MZ";
-    return marked || (file.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0 && !file.isExecutable());
+    return QFileInfo(path).isFile() && header.open(QIODevice::ReadOnly) && header.read(2) == "MZ";
+}
+
+// A file this host may not execute, named like a Windows program or not.
+bool isNoProgram(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && !file.isExecutable();
+}
+
+// Qt names the system call that failed ("execv: Permission denied"); the user wants the reason.
+QString withoutCallName(const QString& reason)
+{
+    const qsizetype colon = reason.indexOf(u": "_s);
+    const bool named = reason.startsWith(u"exec"_s) && colon > 0 && !reason.left(colon).contains(u' ');
+    return named ? reason.mid(colon + 2) : reason;
 }
 
 std::optional<QString> startDetached(const QString& program, const QStringList& arguments)
@@ -211,7 +238,7 @@ std::optional<QString> startDetached(const QString& program, const QStringList& 
     process.setArguments(arguments);
     if (process.startDetached())
         return std::nullopt;
-    return process.errorString();
+    return withoutCallName(process.errorString());
 }
 
 std::optional<QString> openExistingFolder(QWidget*, const QString& folder)
@@ -227,8 +254,11 @@ std::optional<QString> QtPlatform::startProcess(const QString& commandLine)
 {
     const QStringList items = SplitCommandLine(commandLine);
     const QString program = items.value(0);
-    if (!isWindowsProgram(program))
+    if (!isWindowsProgram(program)) {
+        if (isNoProgram(program))
+            return u"it is not marked as executable, and it is no Windows program, which would start with \"MZ\""_s;
         return startDetached(program, items.mid(1));
+    }
     const QString wine = QStandardPaths::findExecutable(u"wine"_s);
     if (wine.isEmpty())
         return u"it is a Windows program, and running it here needs Wine, which is not on the PATH"_s;

@@ -2,6 +2,13 @@
 
 #include "platform/Platform.h"
 
+#include <memory>
+
+class QMessageBox;
+
+// The modal box QtPlatform shows for a message, made but not yet shown.
+std::unique_ptr<QMessageBox> MessageBoxFor(QWidget* owner, const Platform::Message& message);
+
 // The host as Qt and, on Windows, the Win32 calls of the original program reach it.
 class QtPlatform : public Platform
 {
@@ -16,7 +23,10 @@ public:
     std::optional<QString> openFolder(QWidget* owner, const QString& path) override;
     void openWithShell(QWidget* owner, const QString& target) override;
     void showHelpFile(QWidget* owner, const QString& path) override;
-    FileContent readFile(const QString& path) const override { return ReadWholeFile(path); }
+    FileContent readFile(const QString& path, std::optional<qint64> largest) const override
+    {
+        return ReadWholeFile(path, largest);
+    }
     std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) override
     {
         return ReplaceFile(path, bytes);

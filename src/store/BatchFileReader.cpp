@@ -1,6 +1,7 @@
 #include "store/BatchFileReader.h"
 
 #include "core/CommandLine.h"
+#include "pattern/EcmaRegex.h"
 #include "pattern/Pattern.h"
 #include "platform/Platform.h"
 
@@ -18,60 +19,88 @@ bool isLineEnd(QChar c)
 const QString SomeOfLine = uR"([^\r\n]+)"_s;
 const QString RestOfLine = uR"([^\r\n]*)"_s;
 
-// The line as the option patterns see it: hyphens inside quoted values are hidden, so
-// a value that ends like an option ("Test -o=") or holds a switch ("x -v=0") is not
-// taken for one. A line that holds the hiding character itself is left as it is.
-class PatternLine
+// Where a quoted value starts: the head of an option that takes one, up to its opening quote.
+const QString QuotedHead = uR"(-(?:i|o|htmlhelpprog|project|db|databasetypes|dsn|css)\s*=\s*")"_s;
+
+} // namespace
+
+EngineLine::EngineLine(const QString& line) : m_text(line + u' ')
 {
-public:
-    explicit PatternLine(const QString& line) : m_text(line), m_hides(!line.contains(Hidden))
-    {
-        bool quoted = false;
-        for (QChar& c : m_text) {
-            if (c == u'"')
-                quoted = !quoted;
-            else if (quoted && c == u'-' && m_hides)
-                c = Hidden;
+    const std::optional<QChar> hidden = unusedNoncharacter(m_text);
+    if (!hidden)
+        return;
+    m_hidden = *hidden;
+    for (const Span& value : quotedValues(m_text)) {
+        for (qsizetype at = value.start; at < value.end; ++at) {
+            if (m_text.at(at) == u'-')
+                m_text[at] = m_hidden;
         }
     }
-
-    const QString& text() const { return m_text; }
-    QString restored(QString value) const { return m_hides ? value.replace(Hidden, u'-') : value; }
-
-private:
-    static constexpr QChar Hidden{0xFFFF}; // a noncharacter: no text means it
-
-    QString m_text;
-    bool m_hides;
-};
-
-// The value of a quoted option (`-o="value"`), without its leading blanks. Absent when
-// the line does not carry the option with a non-empty value. The tail SomeOfLine asks for
-// at least one character after the closing quote, as every composed line has.
-std::optional<QString> quotedValue(const PatternLine& line, const QString& option, const QString& tail = SomeOfLine)
-{
-    const QString pattern = SomeOfLine + u'-' + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + tail;
-    const QString value = RegexReplace(line.text(), u"$1"_s, pattern, true, true);
-    // A match leaves only the value, which cannot hold a double quote; no match leaves the line.
-    if (value.contains(u'"') || !line.text().contains(u'"'))
-        return std::nullopt;
-    return line.restored(value);
 }
 
-// The digit of a switch (`-v=1`); absent when the line does not carry the switch.
-std::optional<QChar> switchDigit(const PatternLine& line, const QString& option)
+// A noncharacter stands for nothing in any text, so it can stand for a hidden hyphen; the
+// line might hold one, but never all of them.
+std::optional<QChar> EngineLine::unusedNoncharacter(const QString& text)
+{
+    for (char16_t unit = 0xFDD0; unit <= 0xFDEF; ++unit) {
+        if (!text.contains(QChar(unit)))
+            return QChar(unit);
+    }
+    return std::nullopt;
+}
+
+// From the left: each head that lies outside the values found so far opens a value, which
+// ends at the next double quote. A double quote anywhere else opens nothing.
+QList<EngineLine::Span> EngineLine::quotedValues(const QString& text)
+{
+    static const std::optional<EcmaRegex> head = EcmaRegex::compile(QuotedHead, true);
+    QList<Span> values;
+    qsizetype from = 1; // an option's pattern wants a character before its hyphen
+    while (const std::optional<EcmaMatch> found = head->match(text, from)) {
+        const qsizetype close = text.indexOf(u'"', found->end());
+        if (close < 0)
+            break;
+        values.append({found->end(), close});
+        from = close + 1;
+    }
+    return values;
+}
+
+QString EngineLine::restored(QString value) const
+{
+    return m_hidden.isNull() ? value : value.replace(m_hidden, u'-');
+}
+
+std::optional<QString> EngineLine::quotedValue(const QString& option) const
+{
+    const QString pattern = SomeOfLine + u'-' + option + uR"(\s*=\s*"\s*([^"]+)\s*")"_s + RestOfLine;
+    const QString value = RegexReplace(m_text, u"$1"_s, pattern, true, true);
+    // A match leaves only the value; no match leaves the line, which holds more than any value.
+    if (value == m_text)
+        return std::nullopt;
+    return restored(value);
+}
+
+std::optional<QChar> EngineLine::switchDigit(const QString& option) const
 {
     const QString pattern = SomeOfLine + u'-' + option + uR"(\s*=\s*([\d]))"_s + RestOfLine;
-    const QString value = RegexReplace(line.text(), u"$1"_s, pattern, true, true);
-    if (value.size() != 1 || value == line.text())
+    const QString value = RegexReplace(m_text, u"$1"_s, pattern, true, true);
+    if (value == m_text)
         return std::nullopt;
     return value.front();
 }
 
-// "1" turns a switch on and "0" off; any other digit, or no switch, gives its fallback.
-int switchValue(const PatternLine& line, const QString& option, int fallback)
+bool EngineLine::mentions(const QString& pattern) const
 {
-    const std::optional<QChar> digit = switchDigit(line, option);
+    return RegexTest(m_text, pattern, true, true);
+}
+
+namespace {
+
+// "1" turns a switch on and "0" off; any other digit, or no switch, gives its fallback.
+int switchValue(const EngineLine& line, const QString& option, int fallback)
+{
+    const std::optional<QChar> digit = line.switchDigit(option);
     if (digit == u'1')
         return 1;
     if (digit == u'0')
@@ -79,19 +108,19 @@ int switchValue(const PatternLine& line, const QString& option, int fallback)
     return fallback;
 }
 
-QStringList inputFiles(const PatternLine& line, const QString& appFolder, const HostConventions& host)
+QStringList inputFiles(const EngineLine& line, const QString& appFolder, const HostConventions& host)
 {
     QStringList rows;
-    if (const std::optional<QString> value = quotedValue(line, u"i"_s)) {
+    if (const std::optional<QString> value = line.quotedValue(u"i"_s)) {
         for (const QString& path : value->split(u'|'))
             rows.append(host.isAbsolutePath(path) ? path : host.join(appFolder, path));
     }
     return rows;
 }
 
-QStringList listValue(const PatternLine& line, const QString& option)
+QStringList listValue(const EngineLine& line, const QString& option)
 {
-    const std::optional<QString> value = quotedValue(line, option, RestOfLine);
+    const std::optional<QString> value = line.quotedValue(option);
     return value ? value->split(u'|') : QStringList();
 }
 
@@ -105,13 +134,26 @@ QString guessedTypeText(const QString& connection)
     return access ? u"Microsoft Access"_s : u"SQL Server"_s;
 }
 
+// A type the composer knows stays as written; the engine's words in other letter cases
+// ("sql", "ACCESS") are those words; only any other text is guessed.
+QString typeText(const QString& written, const QString& connection)
+{
+    if (!DatabaseTypeWord(written).isEmpty())
+        return written;
+    for (const QString& word : {u"Access"_s, u"SQL"_s}) {
+        if (written.compare(word, Qt::CaseInsensitive) == 0)
+            return word;
+    }
+    return guessedTypeText(connection);
+}
+
 // Names, types and connection strings member for member. One connection string serves
 // every name; a missing or unknown type is guessed from the connection; members without
 // a name are dropped, since nothing could show or compose them.
-DatabaseTable databases(const PatternLine& line)
+DatabaseTable databases(const EngineLine& line)
 {
     DatabaseTable table;
-    if (!RegexTest(line.text(), uR"(db\s*=)"_s, true, true) && !RegexTest(line.text(), uR"(dsn\s*=)"_s, true, true))
+    if (!line.mentions(uR"(db\s*=)"_s) && !line.mentions(uR"(dsn\s*=)"_s))
         return table;
     const QStringList names = listValue(line, u"db"_s).mid(0, DatabaseTable::MaxEntries);
     const QStringList types = listValue(line, u"databasetypes"_s);
@@ -121,15 +163,14 @@ DatabaseTable databases(const PatternLine& line)
         const auto key = DatabaseTable::Key(k);
         const QString connection = oneConnection ? connections.front() : connections.value(k);
         table.DatabaseNames.insert(key, names.at(k));
-        const QString type = types.value(k);
-        table.DatabaseTypes.insert(key, DatabaseTypeWord(type).isEmpty() ? guessedTypeText(connection) : type);
+        table.DatabaseTypes.insert(key, typeText(types.value(k), connection));
         if (k < connections.size())
             table.DatabaseConnections.insert(key, connections.at(k));
     }
     return table;
 }
 
-void readSwitches(TaskSettings& settings, const PatternLine& line)
+void readSwitches(TaskSettings& settings, const EngineLine& line)
 {
     settings.CheckGuessStoredProcedureCalls = switchValue(line, u"gsp"_s, 1);
     settings.chkVerboseMode = switchValue(line, u"v"_s, 1);
@@ -141,14 +182,14 @@ void readSwitches(TaskSettings& settings, const PatternLine& line)
     settings.chkTextOutput = switchValue(line, u"txt"_s, 0);
     settings.CheckExtras = switchValue(line, u"e"_s, 1);
     // A saved task brings its descriptions switch back; a line without it keeps the current one.
-    if (const std::optional<QChar> digit = switchDigit(line, u"displaydescriptions"_s))
+    if (const std::optional<QChar> digit = line.switchDigit(u"displaydescriptions"_s))
         settings.chkDisplayDescriptions = *digit == u'0' ? 0 : 1;
 }
 
 // Selects the row whose file the line names; the none row stays selected otherwise.
-void selectStyleSheet(StyleSheetList& list, const PatternLine& line)
+void selectStyleSheet(StyleSheetList& list, const EngineLine& line)
 {
-    const std::optional<QString> value = quotedValue(line, u"css"_s);
+    const std::optional<QString> value = line.quotedValue(u"css"_s);
     if (!value)
         return;
     const QString file = value->toLower();
@@ -184,13 +225,13 @@ std::optional<QString> EngineLineOf(const QString& fileText)
 void ReadCommandLine(TaskSettings& settings, const QString& commandLine, const QString& appFolder,
                      const HostConventions& host)
 {
-    const PatternLine line(commandLine);
+    const EngineLine line(commandLine);
     settings.databases = databases(line);
     FillStyleSheetList(settings.ComboCSS, appFolder);
     settings.ListInputFolders = inputFiles(line, appFolder, host);
-    settings.txtOutputFolder = quotedValue(line, u"o"_s).value_or(QString());
-    settings.txtHHCLocation = quotedValue(line, u"htmlhelpprog"_s).value_or(QString());
-    settings.txtProjectName = quotedValue(line, u"project"_s).value_or(QString());
+    settings.txtOutputFolder = line.quotedValue(u"o"_s).value_or(QString());
+    settings.txtHHCLocation = line.quotedValue(u"htmlhelpprog"_s).value_or(QString());
+    settings.txtProjectName = line.quotedValue(u"project"_s).value_or(QString());
     readSwitches(settings, line);
     selectStyleSheet(settings.ComboCSS, line);
 }
@@ -198,7 +239,7 @@ void ReadCommandLine(TaskSettings& settings, const QString& commandLine, const Q
 bool LoadBatchFile(Platform& platform, QWidget* owner, TaskSettings& settings, const QString& path,
                    const QString& appFolder)
 {
-    const FileContent content = platform.readFile(path);
+    const FileContent content = platform.readFile(path, LargestBatchFile);
     if (!content.bytes) {
         tellUser(platform, owner, u"The batch file %1 could not be read: %2"_s.arg(path, SentenceOf(content.error)));
         return false;

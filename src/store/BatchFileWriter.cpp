@@ -11,13 +11,38 @@ bool hasBatchExtension(const QString& name)
     return name.right(4).toLower() == u".bat"_s;
 }
 
+// A long value is cut short in the question, and a long list after its first settings.
+constexpr qsizetype LongestShownValue = 120;
+constexpr qsizetype MostShownSettings = 12;
+
+QString shortened(const QString& value)
+{
+    if (value.size() <= LongestShownValue)
+        return value;
+    const qsizetype cut =
+        value.at(LongestShownValue - 2).isHighSurrogate() ? LongestShownValue - 2 : LongestShownValue - 1;
+    return value.left(cut) + u'\u2026';
+}
+
+bool isOk(Platform& platform, QWidget* owner, const QString& question)
+{
+    const Platform::Message message{question, u"Parchwise"_s, Platform::Icon::None, Platform::Buttons::OkCancel};
+    return platform.showMessage(owner, message) == Platform::Answer::Ok;
+}
+
+// Settings that would not come back are saved only when the user says so.
+bool mayStore(Platform& platform, QWidget* owner, const QString& line, const std::optional<ComposedTask>& composed)
+{
+    if (!composed)
+        return true;
+    const QList<NamedSetting> lost =
+        SettingsLoadingDifferently(composed->settings, line, composed->appFolder, platform.conventions());
+    return lost.isEmpty() || isOk(platform, owner, LoadsDifferentlyQuestion(lost));
+}
+
 bool mayReplace(Platform& platform, QWidget* owner, const QString& path)
 {
-    if (!platform.fileExists(path))
-        return true;
-    const Platform::Message question{u"Overwrite existing file?"_s, u"Parchwise"_s, Platform::Icon::None,
-                                     Platform::Buttons::OkCancel};
-    return platform.showMessage(owner, question) == Platform::Answer::Ok;
+    return !platform.fileExists(path) || isOk(platform, owner, u"Overwrite existing file?"_s);
 }
 
 QString unencodableMessage(char32_t character, const QString& codePage)
@@ -52,15 +77,25 @@ bool written(Platform& platform, QWidget* owner, const QString& path, const QByt
 
 } // namespace
 
+QString LoadsDifferentlyQuestion(const QList<NamedSetting>& settings)
+{
+    QString text = u"These settings cannot be stored in a batch file and will load differently: "_s;
+    for (const NamedSetting& setting : settings.mid(0, MostShownSettings))
+        text += u'\n' + setting.field + u": "_s + shortened(setting.value);
+    if (settings.size() > MostShownSettings)
+        text += u"\nand %1 more"_s.arg(settings.size() - MostShownSettings);
+    return text;
+}
+
 SaveOutcome SaveBatchFile(Platform& platform, QWidget* owner, const QString& folder, const QString& name,
-                          const QString& line)
+                          const QString& line, const std::optional<ComposedTask>& composed)
 {
     if (!hasBatchExtension(name)) {
         platform.showMessage(owner, {u"Filename must have a .bat file extension"_s, u"Parchwise"_s});
         return {};
     }
     const QString path = platform.conventions().join(folder, name);
-    if (!mayReplace(platform, owner, path))
+    if (!mayStore(platform, owner, line, composed) || !mayReplace(platform, owner, path))
         return {};
     const std::optional<QByteArray> bytes = fileBytes(platform, owner, line);
     if (!bytes || !written(platform, owner, path, *bytes))

@@ -547,7 +547,10 @@ void Form1::startUp()
 
 void Form1::refresh()
 {
-    apply(RefreshCommandLine(m_settings, m_appFolder, m_platform.conventions()));
+    const CommandLineResult result = RefreshCommandLine(m_settings, m_appFolder, m_platform.conventions());
+    m_composed = {m_settings, m_appFolder};
+    m_composedLine = result.line;
+    apply(result);
 }
 
 void Form1::apply(const CommandLineResult& result)
@@ -627,6 +630,11 @@ void Form1::setStatus(const QString& text)
 QString Form1::commandLine() const
 {
     return txtCommandLineOptions->commandLine();
+}
+
+std::optional<ComposedTask> Form1::composedTask() const
+{
+    return commandLine() == m_composedLine ? std::optional(m_composed) : std::nullopt;
 }
 
 void Form1::switchPage(int tabIndex)
@@ -721,7 +729,11 @@ void Form1::CommandRemoveInputFolderClick()
 
 void Form1::CommandRemoveDatabaseClick()
 {
-    RemoveDatabaseEntry(m_settings.databases, selectedDatabaseKey(), ListDatabases->count());
+    const std::optional<DatabaseTable::Key> selected = selectedDatabaseKey();
+    const int rows = ListDatabases->count();
+    RemoveDatabaseEntry(m_settings.databases, selected, rows);
+    if (m_databaseDialog)
+        m_databaseDialog->entryRemoved(selected, rows);
     refresh();
 }
 
@@ -772,6 +784,8 @@ void Form1::loadBatchFile(const QString& path)
 {
     if (!LoadBatchFile(m_platform, this, m_settings, path, m_appFolder))
         return;
+    if (m_databaseDialog)
+        m_databaseDialog->entriesReplaced();
     showSettings();
     refresh();
     repaint();

@@ -2,6 +2,7 @@
 
 #include "core/CommandLine.h"
 #include "core/TaskSettings.h"
+#include "store/BatchFileWriter.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -57,6 +58,8 @@ public:
     void setStatus(const QString& text);
     // The text of the command-line box, as the user may have edited it.
     QString commandLine() const;
+    // The task the command-line box says, while it holds the line last composed and no edit.
+    std::optional<ComposedTask> composedTask() const;
 
     // What the chooser's OK writes into the task; the chooser recomposes afterwards.
     void addInputFile(const QString& path);
@@ -126,6 +129,8 @@ private:
     const QString m_appFolder;
     TaskSettings m_settings;
     QList<DatabaseRow> m_databaseRows;
+    ComposedTask m_composed; // the settings the line was last composed from
+    QString m_composedLine;
     QList<CheckBinding> m_checkBindings;
     std::array<QList<QWidget*>, 4> m_pages;
     QSet<QObject*> m_refreshOnFocusLoss;

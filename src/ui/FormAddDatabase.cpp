@@ -40,6 +40,18 @@ FormAddDatabase::FormAddDatabase(QWidget* owner, Platform& platform, DatabaseTab
     TextDatabaseName->setFocus();
 }
 
+void FormAddDatabase::entryRemoved(std::optional<DatabaseTable::Key> selectedKey, int rowCount)
+{
+    if (m_edited && m_edited->key)
+        m_edited->key = KeyAfterRemoval(*m_edited->key, selectedKey, rowCount);
+}
+
+void FormAddDatabase::entriesReplaced()
+{
+    if (m_edited)
+        m_edited->key.reset();
+}
+
 void FormAddDatabase::createControls()
 {
     auto* nameLabel =
@@ -83,21 +95,6 @@ FormAddDatabase::Entry FormAddDatabase::entryAt(DatabaseTable::Key key) const
     return {m_table.name(key), m_table.typeText(key), m_table.connection(key)};
 }
 
-// The table may change while the dialog is open: a removal moves later entries down one
-// key, a load replaces them all. The edit goes to the entry the dialog was opened for,
-// wherever it is now.
-std::optional<DatabaseTable::Key> FormAddDatabase::whereEditedEntryIs() const
-{
-    if (entryAt(m_edited->key) == m_edited->original)
-        return m_edited->key;
-    const QList<DatabaseTable::Key> keys = m_table.DatabaseNames.keys();
-    for (const DatabaseTable::Key key : keys) {
-        if (entryAt(key) == m_edited->original)
-            return key;
-    }
-    return std::nullopt;
-}
-
 void FormAddDatabase::CommandAddClick()
 {
     if (m_edited)
@@ -118,7 +115,7 @@ void FormAddDatabase::addEntry(const Entry& entry)
 
 void FormAddDatabase::updateEntry(const Entry& entry)
 {
-    if (const std::optional<DatabaseTable::Key> key = whereEditedEntryIs()) {
+    if (const std::optional<DatabaseTable::Key> key = m_edited->key) {
         UpdateDatabaseEntry(m_table, *key, entry.name, entry.typeText, entry.connection);
         finish();
         return;

@@ -23,6 +23,11 @@ public:
     FormAddDatabase(QWidget* owner, Platform& platform, DatabaseTable& table,
                     std::optional<DatabaseTable::Key> entryToEdit);
 
+    // The main window tells the dialog of each change to the table's keys, so that an edit
+    // goes to the entry it was opened for, wherever that entry is now, and to no other.
+    void entryRemoved(std::optional<DatabaseTable::Key> selectedKey, int rowCount);
+    void entriesReplaced();
+
 Q_SIGNALS:
     // An entry was added or changed; the owner recomposes the command line.
     void entryWritten();
@@ -40,10 +45,11 @@ private:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    // The entry being changed, as it was when the dialog opened.
+    // The entry being changed: where it is now (none once it is gone), and as it was when
+    // the dialog opened.
     struct EditedEntry
     {
-        DatabaseTable::Key key;
+        std::optional<DatabaseTable::Key> key;
         Entry original;
     };
 
@@ -51,7 +57,6 @@ private:
     void showEntry(const Entry& entry);
     Entry typedEntry() const;
     Entry entryAt(DatabaseTable::Key key) const;
-    std::optional<DatabaseTable::Key> whereEditedEntryIs() const;
 
     void CommandAddClick();
     void addEntry(const Entry& entry);
@@ -60,7 +65,7 @@ private:
 
     Platform& m_platform;
     DatabaseTable& m_table;
-    const std::optional<EditedEntry> m_edited;
+    std::optional<EditedEntry> m_edited;
 
     QLineEdit* TextDatabaseName = nullptr;
     QComboBox* ComboDatabaseType = nullptr;

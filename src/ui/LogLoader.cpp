@@ -29,7 +29,7 @@ void LogLoader::run()
 
 void LogLoader::load()
 {
-    QString logText = LogText(m_platform.readFile(m_path), m_codePage);
+    QString logText = LogText(m_platform.readFile(m_path, std::nullopt), m_codePage);
     if (isInterruptionRequested())
         return;
     // The summary and the index only read the text, so they are worked out side by side.

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,6 +35,13 @@ QString rootOf(const QString& drive)
     return drive.endsWith(u':') ? drive + u'/' : drive;
 }
 
+// "*.*" lists every file, as on Windows, also one without a dot in its name.
+QStringList namePatterns(QStringList patterns)
+{
+    std::replace(patterns.begin(), patterns.end(), u"*.*"_s, u"*"_s);
+    return patterns;
+}
+
 } // namespace
 
 // What the set-up shows, and the file pattern, for each mode (heights in twips).
@@ -44,6 +53,7 @@ struct frmFileManager::ModeLayout
     int fileListHeight = 1845;
     int folderListHeight = 1665;
     QStringList patterns;
+    bool programs = false; // also the files the host may execute, where programs are marked so
 };
 
 std::optional<frmFileManager::ModeLayout> frmFileManager::layoutOf(const QString& mode)
@@ -53,7 +63,7 @@ std::optional<frmFileManager::ModeLayout> frmFileManager::layoutOf(const QString
     if (mode == u"OutputFolder")
         return ModeLayout{false, false, true, 1845, 4065, {}};
     if (mode == u"HHCLocation")
-        return ModeLayout{false, true, true, 2235, 1665, {u"*.exe"_s}};
+        return ModeLayout{false, true, true, 2235, 1665, {u"*.exe"_s}, true};
     if (mode == u"LoadFile")
         return ModeLayout{false, true, true, 2235, 1665, {u"*.bat"_s}};
     if (mode == u"SaveFile")
@@ -89,7 +99,9 @@ void frmFileManager::createControls()
     fillDrives();
     connect(Drive1, &QComboBox::currentIndexChanged, this, &frmFileManager::Drive1Change);
     connect(Dir1, &FolderTree::pathChanged, this, &frmFileManager::Dir1Change);
+    // A click on the row already selected changes no selection, but names the file all the same.
     connect(File1, &QListWidget::itemSelectionChanged, this, &frmFileManager::File1Click);
+    connect(File1, &QListWidget::itemClicked, this, &frmFileManager::File1Click);
     connect(txtFileName, &QLineEdit::textChanged, this, &frmFileManager::txtFileNameChange);
     connect(cmdOK, &QPushButton::clicked, this, &frmFileManager::cmdOKClick);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -118,8 +130,10 @@ void frmFileManager::setUp()
     // The drive first: its change enables OK, which the save layout then disables.
     selectDrive(m_platform.conventions().driveHolding(startPath, drives));
     layOutFor(mode, *layout);
-    if (layout->fileList)
-        m_patterns = layout->patterns;
+    if (layout->fileList) {
+        m_patterns = namePatterns(layout->patterns);
+        m_programs = layout->programs && m_platform.conventions().programsAreMarked;
+    }
     Dir1->setPath(startPath);
     listFiles();
 }
@@ -158,10 +172,13 @@ void frmFileManager::listFiles()
     File1->clear();
     if (Dir1->path().isEmpty())
         return;
-    const QDir folder(Dir1->path());
-    // Without QDir::CaseSensitive the patterns match in any letter case, as on Windows.
-    File1->addItems(
-        folder.entryList(m_patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+    // QDir::match takes the patterns in any letter case, as Windows does.
+    const QFileInfoList files =
+        QDir(Dir1->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        if (QDir::match(m_patterns, file.fileName()) || (m_programs && file.isExecutable()))
+            File1->addItem(file.fileName());
+    }
 }
 
 void frmFileManager::Drive1Change()
@@ -211,7 +228,8 @@ void frmFileManager::cmdOKClick()
             m_main.loadBatchFile(chosen);
         closeAfterOk();
     } else if (mode == u"SaveFile") {
-        const SaveOutcome saved = SaveBatchFile(m_platform, this, folder, txtFileName->text(), m_main.commandLine());
+        const SaveOutcome saved =
+            SaveBatchFile(m_platform, this, folder, txtFileName->text(), m_main.commandLine(), m_main.composedTask());
         if (saved.closeChooser)
             closeAfterOk(saved.statusMessage);
     } else if (mode == u"InputFile" && chooseInputFile(chosen, file)) {

@@ -52,7 +52,8 @@ private:
 
     Form1& m_main;
     Platform& m_platform;
-    QStringList m_patterns{QStringLiteral("*.*")};
+    QStringList m_patterns{QStringLiteral("*")};
+    bool m_programs = false; // the file list also shows the files the host may execute
 
     FolderTree* Dir1 = nullptr;
     QListWidget* File1 = nullptr;

@@ -173,6 +173,33 @@ private Q_SLOTS:
         QCOMPARE(entries(settings.databases), (QStringList{u"A/SQL/a"_s, u"/SQL/hidden"_s}));
     }
 
+    // After a removal each entry is found under the key KeyAfterRemoval names, and a removed
+    // one under none.
+    void eachEntryKnowsItsKeyAfterARemoval_data()
+    {
+        QTest::addColumn<int>("selected"); // -1: no row selected
+        QTest::addColumn<int>("rowCount");
+        for (const int selected : {-1, 0, 1, 2})
+            QTest::addRow("key %d of three rows", selected) << selected << 3;
+        QTest::addRow("the only row, beside unnamed entries") << 1 << 1;
+    }
+
+    void eachEntryKnowsItsKeyAfterARemoval()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, rowCount);
+        const std::optional<DatabaseTable::Key> key =
+            selected < 0 ? std::nullopt : std::optional(DatabaseTable::Key(selected));
+        const TaskSettings before = withThreeEntries();
+        TaskSettings after = before;
+        RemoveDatabaseEntry(after.databases, key, rowCount);
+        for (DatabaseTable::Key k = 0; k < 3; ++k) {
+            const std::optional<DatabaseTable::Key> moved = KeyAfterRemoval(k, key, rowCount);
+            const QList<DatabaseTable::Key> holders = after.databases.DatabaseNames.keys(before.databases.name(k));
+            QCOMPARE(moved ? QList<DatabaseTable::Key>{*moved} : QList<DatabaseTable::Key>(), holders);
+        }
+    }
+
     void addUsesTheNextKeyAndOverwritesLeftovers()
     {
         TaskSettings settings = withThreeEntries();

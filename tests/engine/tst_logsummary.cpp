@@ -65,6 +65,11 @@ void LogSummaryTest::statusLineSummarisesTheLog_data()
     QTest::addRow("line breaks in the duration read as spaces")
         << "Start\nDocumentation generation took 2\r\nminutes\n17 seconds.\nDOCUMENTATION GENERATION COMPLETE\n"_ba
         << completed(u"2 minutes 17 seconds"_s);
+    QTest::addRow("line and paragraph separators in the duration read as spaces")
+        << "Start\nDocumentation generation took 2\xe2\x80\xa8minutes\xe2\x80\xa9"
+           "17 seconds.\nDOCUMENTATION GENERATION "
+           "COMPLETE\n"_ba
+        << completed(u"2 minutes 17 seconds"_s);
     QTest::addRow("runaway duration is cut short")
         << "Start\nDocumentation generation took " + QByteArray(5000, 'x') + ".\n" + Marker.toLatin1()
         << completed(QString(200, u'x') + u'\u2026');

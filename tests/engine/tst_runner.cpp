@@ -282,6 +282,29 @@ private Q_SLOTS:
         QCOMPARE(platform.messages.last().message, expected);
     }
 
+    void anEmptyLineSaysThereIsNoProgram_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addRow("empty") << QString();
+        QTest::addRow("blanks") << u"   "_s;
+    }
+
+    void anEmptyLineSaysThereIsNoProgram()
+    {
+        QFETCH(QString, line);
+        FakePlatform platform;
+        TaskWindow window(platform);
+        window.line = line;
+
+        RunTask(platform, window);
+
+        QCOMPARE(shown(platform), (QList<Platform::Message>{Confirmation,
+                                                            {u"There is no program to start: the command line is "
+                                                             u"empty."_s,
+                                                             u"Parchwise Configurator"_s}}));
+        QVERIFY(platform.startedCommands.isEmpty());
+    }
+
     void viewOutputSpeaksOnlyWhenTheHostIsSilent_data()
     {
         QTest::addColumn<QString>("reason"); // empty: the host opened the folder or spoke itself

@@ -13,6 +13,17 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +69,48 @@ QStringList linesOf(const QString& path)
     const QByteArray content = contentOf(path);
     return content.isEmpty() ? QStringList() : QString::fromUtf8(content.chopped(1)).split(u'\n');
 }
+
+#ifdef Q_OS_UNIX
+
+// "nobody" on Debian: a user who owns none of the test's files.
+constexpr uid_t Nobody = 65534;
+
+struct stat statusOf(const QString& path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Runs a file operation as a user who may not create files in `folder`: as such a user for
+// the file system when the test runs as the superuser, else with the folder made read-only.
+// Nullopt when neither can be arranged.
+template <typename Operation>
+std::optional<std::invoke_result_t<Operation>> withoutNewFilesIn(const QString& folder, Operation operation)
+{
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+        auto result = operation();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        return result;
+    }
+#ifdef Q_OS_LINUX
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::setfsgid(Nobody);
+    ::setfsuid(Nobody);
+    const bool switched = ::setfsuid(uid_t(-1)) == Nobody;
+    std::optional<std::invoke_result_t<Operation>> result;
+    if (switched)
+        result = operation();
+    ::setfsuid(0);
+    ::setfsgid(0);
+    return result;
+#else
+    return std::nullopt;
+#endif
+}
+
+#endif
 
 } // namespace
 
@@ -155,6 +208,114 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.filePath(u"no"_s)));
     }
 
+    // Pipes and devices are never opened: a pipe would block the reader until someone
+    // writes, a device like /dev/zero never ends. A file above the limit is not read.
+    void onlyRegularFilesAreRead()
+    {
+        QTemporaryDir folder;
+        const QString huge = folder.filePath(u"huge.bat"_s);
+        QFile file(huge);
+        const qint64 megabyte = 1024 * 1024;
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(megabyte + 1));
+        file.close();
+        QCOMPARE(ReadWholeFile(huge, megabyte).error, u"It is larger than 1 MB"_s);
+        QVERIFY(!ReadWholeFile(huge, megabyte).bytes);
+        QCOMPARE(ReadWholeFile(huge, megabyte + 1).bytes, QByteArray(megabyte + 1, '\0'));
+#ifdef Q_OS_LINUX
+        // A file whose size says nothing is read to its end all the same.
+        QVERIFY(ReadWholeFile(u"/proc/self/status"_s, megabyte).bytes.value_or(QByteArray()).contains("\nPid:"));
+#endif
+#ifdef Q_OS_UNIX
+        const QString device = u"/dev/zero"_s;
+        QCOMPARE(ReadWholeFile(device).error, u"It is no ordinary file but a device, a pipe or a socket"_s);
+        const QByteArray pipe = QFile::encodeName(folder.filePath(u"pipe.bat"_s));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        auto reading = std::async(std::launch::async, [&] { return ReadWholeFile(QFile::decodeName(pipe)); });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK)); // lets the reader go
+            QFAIL("the reader waits for someone to write into the pipe");
+        }
+        QCOMPARE(reading.get().error, u"It is no ordinary file but a device, a pipe or a socket"_s);
+#endif
+    }
+
+    // A writable file in a folder that takes no new file is rewritten in place, where the
+    // atomic way through a temporary file beside it is barred.
+    void aFolderThatTakesNoNewFilesStillLetsItsFileBeRewritten()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows folders have no permission that keeps files from being created but not written");
+#else
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"keep.bat"_s);
+        QVERIFY(writeFile(path, "old line that is longer\r\n", Readable));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup |
+                                                QFile::ReadOther | QFile::WriteOther));
+        const struct stat before = statusOf(path);
+        const auto written = withoutNewFilesIn(folder.path(), [&] { return ReplaceFile(path, "new\r\n"); });
+        if (!written)
+            QSKIP("cannot take away the right to create files here");
+        QCOMPARE(*written, std::nullopt);
+        QCOMPARE(contentOf(path), QByteArray("new\r\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"keep.bat"_s});
+        const struct stat after = statusOf(path);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+#endif
+    }
+
+    // The replacement keeps the file's mode and, as far as the system lets us, its owner and group.
+    void aReplacedFileKeepsItsModeAndOwner()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows files carry access lists, which a replacement takes from its folder");
+#else
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"keep.bat"_s);
+        QVERIFY(writeFile(path, "old\r\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+        const struct stat before = statusOf(path);
+        QCOMPARE(ReplaceFile(path, "new\r\n"), std::nullopt);
+        QCOMPARE(contentOf(path), QByteArray("new\r\n"));
+        const struct stat after = statusOf(path);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QVERIFY(after.st_ino != before.st_ino); // replaced, not rewritten
+#endif
+    }
+
+    // UTF-8 and the code pages that refuse the best-fit flag and the used-default pointer
+    // are converted without them; the others keep best fit off and report replacements.
+    void ansiConversionFollowsTheCodePage_data()
+    {
+        QTest::addColumn<quint32>("codePage");
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<bool>("reportsDefaultUse");
+        const quint32 noBestFit = 0x400;   // WC_NO_BEST_FIT_CHARS
+        const quint32 invalidChars = 0x80; // WC_ERR_INVALID_CHARS
+        QTest::addRow("windows-1252") << 1252u << noBestFit << true;
+        QTest::addRow("shift-jis") << 932u << noBestFit << true;
+        QTest::addRow("utf-8") << 65001u << invalidChars << false;
+        QTest::addRow("utf-7") << 65000u << 0u << false;
+        QTest::addRow("iso-2022-jp") << 50220u << 0u << false;
+        QTest::addRow("iso-2022-kr") << 50225u << 0u << false;
+        QTest::addRow("gb18030") << 54936u << 0u << false;
+        QTest::addRow("hz-gb-2312") << 52936u << 0u << false;
+        QTest::addRow("iscii devanagari") << 57002u << 0u << false;
+        QTest::addRow("iscii punjabi") << 57011u << 0u << false;
+        QTest::addRow("symbol") << 42u << 0u << false;
+    }
+
+    void ansiConversionFollowsTheCodePage()
+    {
+        QFETCH(quint32, codePage);
+        QFETCH(quint32, flags);
+        QFETCH(bool, reportsDefaultUse);
+        QCOMPARE(AnsiConversionFor(codePage), (AnsiConversion{flags, reportsDefaultUse}));
+    }
+
     void codePages_data()
     {
         QTest::addColumn<QString>("codePage");
@@ -233,9 +394,10 @@ private Q_SLOTS:
 
     void drivesShowAsDriveListsShowThem()
     {
-        QCOMPARE((Platform::Drive{u"C:"_s, u"System"_s}.listText()), u"c: [System]"_s);
+        QCOMPARE((Platform::Drive{u"C:"_s, u"System"_s}.listText()), u"c: System"_s);
+        QCOMPARE((Platform::Drive{u"Z:"_s, u"\\\\server\\share"_s}.listText()), u"z: \\\\server\\share"_s);
         QCOMPARE((Platform::Drive{u"D:"_s, QString()}.listText()), u"d:"_s);
-        QCOMPARE((Platform::Drive{u"/media/ann/USB"_s, u"USB"_s}.listText()), u"/media/ann/USB [USB]"_s);
+        QCOMPARE((Platform::Drive{u"/media/ann/USB"_s, u"USB"_s}.listText()), u"/media/ann/USB USB"_s);
     }
 
     void theHostOffersItsRootAndHome()
@@ -287,25 +449,40 @@ private Q_SLOTS:
 
     void aFailedStartGivesTheSystemsReason_data()
     {
+        const QString noProgram =
+            u"it is not marked as executable, and it is no Windows program, which would start with \"MZ\""_s;
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("reason"); // empty: any
         QTest::addRow("missing program") << u"\"%1/no such program\" --v=1 "_s << qt_error_string(ENOENT);
         QTest::addRow("a folder") << u"\"%1\" --v=1 "_s << qt_error_string(EACCES);
-        QTest::addRow("a file that is no program") << u"\"%1/notes.txt\" --v=1 "_s << qt_error_string(EACCES);
+        QTest::addRow("a file that is no program") << u"\"%1/notes.txt\" --v=1 "_s << noProgram;
+        QTest::addRow(".exe neither executable nor for Windows") << u"\"%1/Parchwise.exe\" --v=1 "_s << noProgram;
         QTest::addRow("no program at all") << u"   "_s << QString();
     }
 
+    // The reason as the system gives it, without the name of the call that failed; a file
+    // that is neither executable nor a Windows program is not handed to Wine.
     void aFailedStartGivesTheSystemsReason()
     {
         QFETCH(QString, line);
         QFETCH(QString, reason);
         QTemporaryDir folder;
+        QTemporaryDir bin;
         QVERIFY(writeFile(folder.filePath(u"notes.txt"_s), "MY NOTES", Readable));
+        QVERIFY(writeFile(folder.filePath(u"Parchwise.exe"_s),
+                          "\x7f"
+                          "ELF",
+                          Readable));
+        QVERIFY(installFakeWine(bin.path()));
+        const PathForTest path(bin.path());
         QtPlatform platform;
 
         const std::optional<QString> given = platform.startProcess(line.replace(u"%1"_s, folder.path()));
         QVERIFY(given && !given->isEmpty());
-        QVERIFY2(given->endsWith(reason), qPrintable(*given));
+        if (!reason.isEmpty())
+            QCOMPARE(*given, reason);
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(bin.filePath(u"wine.args"_s)));
     }
 
     void aWindowsEngineRunsThroughWine_data()
@@ -314,9 +491,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("executable");
         QTest::addRow("Windows program") << QByteArray("MZ\x90\0\3\0") << false;
         QTest::addRow("Windows program marked executable") << QByteArray("MZ\x90\0\3\0") << true;
-        QTest::addRow(".exe this host cannot execute") << QByteArray("\x7f"
-                                                                     "ELF")
-                                                       << false;
     }
 
     void aWindowsEngineRunsThroughWine()

@@ -1,4 +1,5 @@
 #include "core/CommandLine.h"
+#include "pattern/Pattern.h"
 #include "platform/FakePlatform.h"
 #include "store/BatchFileReader.h"
 #include "store/BatchFileWriter.h"
@@ -7,13 +8,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+
 using namespace Qt::StringLiterals;
+
+using TaskChange = std::function<void(TaskSettings&)>;
+Q_DECLARE_METATYPE(TaskChange)
 
 class BatchFileTest : public QObject
 {
@@ -36,6 +47,7 @@ private Q_SLOTS:
     void theEngineLineIsTheLastLineNamingIt();
     void optionsAreReadFromTheLine_data();
     void optionsAreReadFromTheLine();
+    void eachOptionIsItsPlainPatternsOrItsOwnValue();
     void descriptionsComeBackOnlyWhenTheLineCarriesThem();
     void composedTasksComeBackFromTheirLine_data();
     void composedTasksComeBackFromTheirLine();
@@ -44,6 +56,9 @@ private Q_SLOTS:
     void namesMustEndInBat_data();
     void namesMustEndInBat();
     void replacingAFileIsAskedFirst();
+    void settingsThatWouldLoadDifferentlyAreAskedFor_data();
+    void settingsThatWouldLoadDifferentlyAreAskedFor();
+    void theQuestionNamesEachSettingBriefly();
     void aFailedWriteIsReportedAndKeepsTheOldFile();
     void aCharacterTheCodePageLacksSavesNothing();
 
@@ -51,6 +66,9 @@ private Q_SLOTS:
     void saveAndLoadGiveTheTaskBack();
     void badFilesChangeNothing_data();
     void badFilesChangeNothing();
+    void pipesDevicesAndHugeFilesAreRefused_data();
+    void pipesDevicesAndHugeFilesAreRefused();
+    void aFullDiskKeepsTheOldFileAndSaysWhy();
     void aFileInAnotherEncodingLoads();
     void aHugeFileLoads();
 };
@@ -79,6 +97,150 @@ QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList QuotedOptions{u"i"_s,  u"o"_s,   u"htmlhelpprog"_s,  u"project"_s,
+                                u"db"_s, u"dsn"_s, u"databasetypes"_s, u"css"_s};
+const QStringList Switches{u"gsp"_s, u"v"_s,  u"cs"_s,  u"l"_s, u"c"_s,
+                           u"h"_s,   u"hh"_s, u"txt"_s, u"e"_s, u"displaydescriptions"_s};
+
+// Engine lines made of options, switches, option lookalikes inside values, stray and unclosed
+// double quotes, bars, blanks and text, in any order and letter case, with or without a
+// blank at the end.
+class LineGenerator
+{
+public:
+    explicit LineGenerator(quint32 seed) : m_random(seed) {}
+
+    QString line()
+    {
+        QString text = u"\"C:\\Tools\\Parchwise.exe\""_s;
+        for (int n = pick(9); n > 0; --n)
+            text += u' ' + item();
+        return pick(2) ? text + u' ' : text;
+    }
+
+private:
+    int pick(int bound) { return int(m_random.bounded(bound)); }
+    QString oneOf(const QStringList& texts) { return texts.at(pick(int(texts.size()))); }
+
+    QString randomCase(const QString& name)
+    {
+        QString result;
+        for (const QChar c : name)
+            result += pick(4) ? c : c.toUpper();
+        return result;
+    }
+
+    QString head(const QStringList& names)
+    {
+        const QStringList blanks{QString(), QString(), u" "_s, u"\t"_s};
+        return oneOf({u"--"_s, u"-"_s}) + randomCase(oneOf(names)) + oneOf(blanks) + u'=' + oneOf(blanks);
+    }
+
+    QString item()
+    {
+        switch (pick(6)) {
+        case 0:
+        case 1:
+        case 2:
+            return head(QuotedOptions) + u'"' + value() + (pick(8) ? u"\""_s : QString());
+        case 3:
+            return head(Switches) + QString::number(pick(12));
+        case 4:
+            return value();
+        default:
+            return lookalike();
+        }
+    }
+
+    QString lookalike() { return head(pick(2) ? QuotedOptions : Switches) + oneOf({u"\""_s, u"1"_s, QString()}); }
+
+    QString value()
+    {
+        const QStringList pieces{u"Shop"_s,      u"C:\\out"_s,      u"a b"_s,    u" "_s,      u"|"_s,   u"\""_s,
+                                 u"12\" Disk"_s, u"\u00e4\u20ac"_s, u"\u2028"_s, u"\u00a0"_s, u"x-y"_s, u"blue.css"_s,
+                                 u"="_s};
+        QString text;
+        for (int n = pick(5); n > 0; --n)
+            text += pick(3) ? oneOf(pieces) : u' ' + lookalike();
+        return text;
+    }
+
+    QRandomGenerator m_random;
+};
+
+// The reader's rule, worked out apart from it. Every place where an option's own pattern
+// (".+-o\s*=\s*\"\s*([^\"]+)\s*\".*" and the like, on the line and a blank) could match is tried,
+// and the quoted values are found from the left: an option head outside the values found so
+// far opens one, which the next double quote closes.
+class PlainPatterns
+{
+public:
+    struct Match
+    {
+        qsizetype head = -1; // where the option's hyphen stands
+        QString value;
+    };
+
+    explicit PlainPatterns(const QString& line) : m_text(line + u' ')
+    {
+        static const QRegularExpression head(uR"(-(?:i|o|htmlhelpprog|project|db|databasetypes|dsn|css)\s*=\s*")"_s,
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+        for (qsizetype from = 1;;) {
+            const QRegularExpressionMatch found = head.match(m_text, from);
+            const qsizetype close = found.hasMatch() ? m_text.indexOf(u'"', found.capturedEnd()) : -1;
+            if (close < 0)
+                break;
+            m_values.append({found.capturedEnd(), close});
+            from = close + 1;
+        }
+    }
+
+    // Every place the pattern of a quoted option or a switch matches, from the left.
+    QList<Match> matches(const QString& option, bool quoted) const
+    {
+        const QString tail = quoted ? uR"(\s*=\s*"\s*([^"]+)\s*")"_s : uR"(\s*=\s*(\d))"_s;
+        const QRegularExpression pattern(u'-' + QRegularExpression::escape(option) + tail,
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        QList<Match> found;
+        for (qsizetype at = 1; at < m_text.size(); ++at) {
+            const QRegularExpressionMatch match = pattern.match(m_text, at, QRegularExpression::NormalMatch,
+                                                                QRegularExpression::AnchorAtOffsetMatchOption);
+            if (match.hasMatch())
+                found.append({at, match.captured(1)});
+        }
+        return found;
+    }
+
+    bool insideAValue(qsizetype at) const
+    {
+        return std::any_of(m_values.cbegin(), m_values.cend(), [at](const std::pair<qsizetype, qsizetype>& value) {
+            return at >= value.first && at < value.second;
+        });
+    }
+
+    // What the plain pattern gives through the pattern facility: the last match's value.
+    std::optional<QString> plain(const QString& option, bool quoted) const
+    {
+        const QString tail = quoted ? uR"(\s*=\s*"\s*([^"]+)\s*"[^\r\n]*)"_s : uR"(\s*=\s*([\d])[^\r\n]*)"_s;
+        const QString result = RegexReplace(m_text, u"$1"_s, uR"([^\r\n]+-)"_s + option + tail, true, true);
+        return result == m_text ? std::nullopt : std::optional(result);
+    }
+
+private:
+    QString m_text;
+    QList<std::pair<qsizetype, qsizetype>> m_values; // [start, end) of each quoted value
+};
+
+std::optional<QString> readerValue(const EngineLine& line, const QString& option, bool quoted)
+{
+    if (quoted)
+        return line.quotedValue(option);
+    const std::optional<QChar> digit = line.switchDigit(option);
+    return digit ? std::optional(QString(*digit)) : std::nullopt;
 }
 
 } // namespace
@@ -208,8 +370,29 @@ void BatchFileTest::optionsAreReadFromTheLine_data()
     QTest::addRow("connections without names are no databases")
         << false << engine + u"--DSN = \"a|b\" --databasetypes=\"SQL|SQL\" "_s << QStringList{u"db="_s};
     QTest::addRow("types the engine does not know are guessed")
-        << false << engine + u"--db=\"A|B|C\" --databasetypes=\"Oracle|sql|Access\" --dsn=\"a|Microsoft.Jet|c\" "_s
+        << false
+        << engine + u"--db=\"A|B|C\" --databasetypes=\"Oracle|Access DB|Access\" --dsn=\"a|Microsoft.Jet|c\" "_s
         << QStringList{u"db=A/SQL Server/a ; B/Microsoft Access/Microsoft.Jet ; C/Access/c"_s};
+    QTest::addRow("the engine's words in any letter case are no guess")
+        << false
+        << engine + u"--db=\"A|B|C|D\" --databasetypes=\"sql|ACCESS|aCCESS|Sql\" "
+                    u"--dsn=\"Microsoft.Jet|Provider=SQLOLEDB|a|Microsoft.ACE\" "_s
+        << QStringList{u"db=A/SQL/Microsoft.Jet ; B/Access/Provider=SQLOLEDB ; C/Access/a ; D/SQL/Microsoft.ACE"_s};
+    QTest::addRow("a double quote inside a value costs no other option")
+        << false
+        << engine +
+               u"--i=\"C:\\a.vbp\" --o=\"C:\\out\" --project=\"12\" Disk\" --db=\"Orders\" --databasetypes=\"SQL\" "
+               u"--dsn=\"x\" --htmlhelpprog=\"h.exe\" --gsp=1 --cs=0 --l=0 --c=1 --h=0 --displaydescriptions=0 "
+               u"--v=0 --hh=1 --txt=0 --css=\"blue.css\" "_s
+        << QStringList{u"i=C:\\a.vbp"_s, u"o=C:\\out"_s,          u"project=12"_s, u"db=Orders/SQL/x"_s,
+                       u"hhc=h.exe"_s,   u"switches=100010101"_s, u"css=blue"_s};
+    QTest::addRow("a quote that nothing closes hides nothing")
+        << false << engine + u"--project=\"abc --v=0 x"_s << QStringList{u"project="_s, u"switches=101101001"_s};
+    QTest::addRow("a value at the very end of the line")
+        << false << engine + u"--o=\"C:\\out\" --hh=1 --css=\"blue.css\""_s
+        << QStringList{u"o=C:\\out"_s, u"css=blue"_s, u"switches=111101101"_s};
+    QTest::addRow("the project at the very end of the line")
+        << false << engine + u"--project=\"Shop\""_s << QStringList{u"project=Shop"_s};
     QTest::addRow("missing switches take their fallbacks") << false << engine << QStringList{u"switches=111101001"_s};
     QTest::addRow("digit 2 and a written 10")
         << false << engine + u"--gsp=2 --v=2 --cs=2 --l=2 --c=2 --h=2 --hh=2 --txt=10 --e=2 "_s
@@ -260,6 +443,42 @@ void BatchFileTest::optionsAreReadFromTheLine()
         const QString value = expectation.mid(equals + 1).replace(u"%A"_s, m_appFolder.path());
         QCOMPARE(describe(settings, field), value);
     }
+}
+
+// Each option the reader gives is what its plain pattern gives or, where that pattern's match
+// is an option lookalike inside a quoted value, the value of the option itself: the last match
+// outside every quoted value, or none. It never reads less than the plain pattern otherwise.
+void BatchFileTest::eachOptionIsItsPlainPatternsOrItsOwnValue()
+{
+    LineGenerator generate(13);
+    int plainAnswers = 0;
+    int ownValues = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QString line = generate.line();
+        const EngineLine reader(line);
+        const PlainPatterns patterns(line);
+        for (const bool quoted : {true, false}) {
+            for (const QString& option : quoted ? QuotedOptions : Switches) {
+                const QList<PlainPatterns::Match> matches = patterns.matches(option, quoted);
+                const std::optional<QString> plain = patterns.plain(option, quoted);
+                QCOMPARE(plain, matches.isEmpty() ? std::nullopt : std::optional(matches.last().value));
+                std::optional<QString> own;
+                for (const PlainPatterns::Match& match : matches) {
+                    if (!patterns.insideAValue(match.head))
+                        own = match.value;
+                }
+                const std::optional<QString> read = readerValue(reader, option, quoted);
+                if (read != own)
+                    qWarning("%s: %s", qPrintable(option), qPrintable(line));
+                QCOMPARE(read, own);
+                if (matches.isEmpty() || !patterns.insideAValue(matches.last().head))
+                    QCOMPARE(read, plain);
+                (read == plain ? plainAnswers : ownValues) += plain.has_value();
+            }
+        }
+    }
+    // Both kinds of answer were given many times over.
+    QVERIFY2(plainAnswers > 3000 && ownValues > 300, qPrintable(u"%1 %2"_s.arg(plainAnswers).arg(ownValues)));
 }
 
 void BatchFileTest::descriptionsComeBackOnlyWhenTheLineCarriesThem()
@@ -349,6 +568,84 @@ void BatchFileTest::replacingAFileIsAskedFirst()
                                      Platform::Buttons::OkCancel};
     QCOMPARE(m_platform.messages.size(), 2);
     QCOMPARE(m_platform.messages.last().message, question);
+}
+
+void BatchFileTest::settingsThatWouldLoadDifferentlyAreAskedFor_data()
+{
+    QTest::addColumn<TaskChange>("change");
+    QTest::addColumn<QStringList>("named"); // "Field: value", in the order of the question
+    QTest::addRow("nothing lost") << TaskChange([](TaskSettings&) {}) << QStringList();
+    QTest::addRow("a double quote in the project")
+        << TaskChange([](TaskSettings& s) { s.txtProjectName = u"12\" Disk"_s; })
+        << QStringList{u"Project Name: 12\" Disk"_s};
+    QTest::addRow("a bar in a connection string")
+        << TaskChange([](TaskSettings& s) {
+               UpdateDatabaseEntry(s.databases, 0, u"Orders"_s, u"Microsoft Access"_s,
+                                   u"Data Source=|DataDirectory|\\orders.mdb"_s);
+           })
+        << QStringList{u"Connection String: Data Source=|DataDirectory|\\orders.mdb"_s,
+                       u"Connection String: Provider=SQLOLEDB;Initial Catalog=Stock"_s};
+    QTest::addRow("a bar in a database name")
+        << TaskChange([](TaskSettings& s) { UpdateDatabaseEntry(s.databases, 1, u"A|B"_s, u"SQL"_s, u"x"_s); })
+        << QStringList{u"Database Name: A|B"_s};
+    QTest::addRow("a bar in an input file")
+        << TaskChange([](TaskSettings& s) { s.ListInputFolders[0] = u"C:\\a|b.vbp"_s; })
+        << QStringList{u"Input File: C:\\a|b.vbp"_s, u"Input File: C:\\src\\Admin.vbg"_s};
+    QTest::addRow("leading blanks") << TaskChange([](TaskSettings& s) { s.txtOutputFolder = u"  C:\\out"_s; })
+                                    << QStringList{u"Output Folder:   C:\\out"_s};
+    QTest::addRow("a value ending in a quote-like head")
+        << TaskChange([](TaskSettings& s) { s.txtHHCLocation = u"h\"--o=\"x"_s; })
+        << QStringList{u"Output Folder: C:\\out\\Shop"_s, u"HTML Help Compiler Location: h\"--o=\"x"_s};
+}
+
+// Before a composed line is written it is read back; settings that would not come back are
+// named in a question, and Cancel writes nothing. A hand-edited line is written as it is.
+void BatchFileTest::settingsThatWouldLoadDifferentlyAreAskedFor()
+{
+    QFETCH(TaskChange, change);
+    QFETCH(QStringList, named);
+    TaskSettings task = sampleTask(m_appFolder.path());
+    change(task);
+    const QString line = RefreshCommandLine(task, m_appFolder.path(), m_platform.host).line;
+    const ComposedTask composed{task, m_appFolder.path()};
+    const QString path = QDir(m_files).filePath(u"task.bat"_s);
+
+    m_platform.answers = {Platform::Answer::Cancel};
+    const SaveOutcome cancelled = SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line, composed);
+    QCOMPARE(cancelled.closeChooser, named.isEmpty());
+    QCOMPARE(QFile::exists(path), named.isEmpty());
+    if (named.isEmpty()) {
+        QVERIFY(m_platform.messages.isEmpty());
+        return;
+    }
+    const Platform::Message question{
+        u"These settings cannot be stored in a batch file and will load differently: \n"_s + named.join(u'\n'),
+        u"Parchwise"_s, Platform::Icon::None, Platform::Buttons::OkCancel};
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text, question.text);
+    QCOMPARE(m_platform.messages.first().message, question);
+
+    m_platform.answers = {Platform::Answer::Ok};
+    QVERIFY(SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line, composed).closeChooser);
+    QCOMPARE(contentOf(path), line.toUtf8() + "\r\n");
+    m_platform.messages.clear();
+    QVERIFY(SaveBatchFile(m_platform, nullptr, m_files, u"edited.bat"_s, line).closeChooser);
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+void BatchFileTest::theQuestionNamesEachSettingBriefly()
+{
+    QList<NamedSetting> settings;
+    for (int n = 0; n < 14; ++n)
+        settings.append({u"Input File"_s, u"C:\\%1|x.vbp"_s.arg(n)});
+    settings[0].value = QString(200, u'x');
+    const QString text = LoadsDifferentlyQuestion(settings);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.first(), u"These settings cannot be stored in a batch file and will load differently: "_s);
+    QCOMPARE(lines.at(1), u"Input File: "_s + QString(119, u'x') + u'\u2026');
+    QCOMPARE(lines.at(12), u"Input File: C:\\11|x.vbp"_s);
+    QCOMPARE(lines.last(), u"and 2 more"_s);
 }
 
 void BatchFileTest::aFailedWriteIsReportedAndKeepsTheOldFile()
@@ -451,6 +748,67 @@ void BatchFileTest::badFilesChangeNothing()
     QVERIFY2(m_platform.messages.first().message.text.contains(message),
              qPrintable(m_platform.messages.first().message.text));
     QCOMPARE(m_platform.messages.first().message.caption, u"Parchwise"_s);
+}
+
+void BatchFileTest::pipesDevicesAndHugeFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("path"); // empty: a file one byte over the limit
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("larger than 64 MB") << QString() << u"It is larger than 64 MB."_s;
+#ifdef Q_OS_UNIX
+    QTest::addRow("a device") << u"/dev/zero"_s << u"It is no ordinary file but a device, a pipe or a socket."_s;
+#endif
+}
+
+// Such a file is not read at all: the box says why and the task stays as it was.
+void BatchFileTest::pipesDevicesAndHugeFilesAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    if (path.isEmpty()) {
+        path = QDir(m_files).filePath(u"huge.bat"_s);
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("\"C:\\Parchwise.exe\" --o=\"x\" \r\n") > 0);
+        QVERIFY(huge.resize(LargestBatchFile + 1)); // sparse: no disk space is taken
+    }
+    TaskSettings settings = sampleTask(m_appFolder.path());
+    const QString before = RefreshCommandLine(settings, m_appFolder.path(), Windows).line;
+    QVERIFY(!LoadBatchFile(m_platform, nullptr, settings, path, m_appFolder.path()));
+    QCOMPARE(RefreshCommandLine(settings, m_appFolder.path(), Windows).line, before);
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message,
+             (Platform::Message{u"The batch file %1 could not be read: %2"_s.arg(path, reason), u"Parchwise"_s}));
+}
+
+// Saving onto a disk that is full keeps the old file whole and tells the system's reason. The
+// disk is a 64 KB memory file system, mounted where only this test sees it: in a mount
+// namespace of its own, which this thread enters for good.
+void BatchFileTest::aFullDiskKeepsTheOldFileAndSaysWhy()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a small disk of its own needs a Linux mount namespace");
+#else
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP("this test may not have a mount namespace of its own");
+    const QByteArray disk = QFile::encodeName(m_files);
+    if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("this test may not mount a file system");
+    const auto unmount = qScopeGuard([&disk] { ::umount2(disk.constData(), MNT_DETACH); });
+    const QString path = writeFile(u"keep.bat"_s, "\"C:\\Tools\\Parchwise.exe\" --project=\"Old\" \r\n");
+    QFile filler(QDir(m_files).filePath(u"filler"_s));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+    }
+    filler.close();
+
+    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"New\" "_s.repeated(20);
+    m_platform.answers = {Platform::Answer::Ok}; // "Overwrite existing file?"
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, m_files, u"keep.bat"_s, line).closeChooser);
+    QCOMPARE(contentOf(path), QByteArray("\"C:\\Tools\\Parchwise.exe\" --project=\"Old\" \r\n"));
+    QCOMPARE(m_platform.messages.last().message.text,
+             u"The batch file %1 could not be saved: %2."_s.arg(path, qt_error_string(ENOSPC)));
+    QCOMPARE(QDir(m_files).entryList(QDir::Files | QDir::Hidden), (QStringList{u"filler"_s, u"keep.bat"_s}));
+#endif
 }
 
 void BatchFileTest::aFileInAnotherEncodingLoads()

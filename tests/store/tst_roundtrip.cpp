@@ -1,7 +1,9 @@
+#include "ValuesComingBack.h"
 #include "core/CommandLine.h"
 #include "platform/FakePlatform.h"
 #include "store/BatchFileReader.h"
 #include "store/BatchFileWriter.h"
+#include "store/SettingsCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +13,12 @@
 
 using namespace Qt::StringLiterals;
 
-// Generated tasks survive save and load. What the line cannot carry is left out of the
-// generator, as the reader documents it: empty database names, blanks at the start of
-// a value, double quotes, vertical bars and line breaks inside values. What comes back
-// changed is only what the reader documents: the type texts as the engine's words,
-// CheckExtras on (the line never carries it).
+// Generated tasks survive save and load, also when an editor trimmed the line's trailing
+// blanks. Values also hold double quotes, vertical bars and leading blanks, which the line
+// cannot carry: each value either comes back or the save named it in its question (answered
+// with OK here, so the file is written all the same). What comes back changed by rule is the
+// type texts as the engine's words and CheckExtras on (the line never carries it). Empty
+// database names and line breaks inside values are left out of the generator.
 class RoundTripTest : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void initTestCase();
     void generatedTasksSurviveSaveAndLoad_data();
     void generatedTasksSurviveSaveAndLoad();
+    void eachValueComesBackOrIsNamedInTheQuestion_data();
+    void eachValueComesBackOrIsNamedInTheQuestion();
 };
 
 namespace {
@@ -33,7 +38,7 @@ namespace {
 class TaskGenerator
 {
 public:
-    TaskGenerator(quint32 seed, const QString& letters) : m_random(seed)
+    TaskGenerator(quint32 seed, const QString& letters, bool oddValues = false) : m_random(seed), m_odd(oddValues)
     {
         for (const char32_t letter : letters.toUcs4())
             m_letters.append(QString::fromUcs4(&letter, 1));
@@ -65,7 +70,8 @@ public:
 private:
     int pick(int bound) { return int(m_random.bounded(bound)); }
 
-    // Letters, digits, blanks inside, punctuation and non-ASCII; no blank first.
+    // Letters, digits, blanks inside, punctuation and non-ASCII; no blank first. Odd values
+    // also hold now and then a double quote, a bar, blanks first or an option head.
     QString text()
     {
         QString result;
@@ -73,6 +79,10 @@ private:
             result = m_letters.at(pick(int(m_letters.size())));
         for (int n = pick(12); n > 0; --n)
             result += m_letters.at(pick(int(m_letters.size())));
+        if (m_odd && pick(4) == 0) {
+            const QStringList odd{u"\""_s, u"|"_s, u"  "_s, u" --o=\""_s, u"\" --v=0 "_s, u"|DataDirectory|"_s};
+            result.insert(pick(int(result.size()) + 1), odd.at(pick(int(odd.size()))));
+        }
         return result;
     }
 
@@ -88,6 +98,7 @@ private:
     }
 
     QRandomGenerator m_random;
+    bool m_odd;
     QStringList m_letters; // whole characters, so no half of a surrogate pair stands alone
 };
 
@@ -104,6 +115,18 @@ QString describe(const TaskSettings& s)
           s.chkTextOutput, s.chkDisplayDescriptions, int(s.optColorCodeEntities), int(s.optHyperlinkEntities)})
         fields << QString::number(value);
     return fields.join(u" | "_s);
+}
+
+// What an editor that trims trailing blanks leaves of the file's line.
+void trimTrailingBlanks(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray line = file.readAll().chopped(2);
+    while (line.endsWith(' ') || line.endsWith('\t'))
+        line.chop(1);
+    QVERIFY(file.resize(0));
+    QVERIFY(file.write(line + "\r\n") == line.size() + 2);
 }
 
 } // namespace
@@ -154,6 +177,63 @@ void RoundTripTest::generatedTasksSurviveSaveAndLoad()
         QCOMPARE(back.CheckExtras, 1);
         QCOMPARE(RefreshCommandLine(back, m_appFolder.path(), platform.host).line, line);
     }
+}
+
+void RoundTripTest::eachValueComesBackOrIsNamedInTheQuestion_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::addRow("windows conventions") << true;
+    QTest::addRow("posix conventions") << false;
+}
+
+void RoundTripTest::eachValueComesBackOrIsNamedInTheQuestion()
+{
+    QFETCH(bool, windows);
+    QTemporaryDir files;
+    FakePlatform platform;
+    platform.host = windows ? HostConventions::windows() : HostConventions::posix();
+    const HostConventions& host = platform.host;
+    // The file lands in the temporary folder under either convention: as "x\task.bat" or in "x".
+    QVERIFY(QDir(files.path()).mkdir(u"x"_s));
+    const QString folder = files.filePath(u"x"_s);
+    const QString path = host.join(folder, u"task.bat"_s);
+    TaskGenerator generate(QTest::currentDataTag()[0], u"abcXYZ019 _-.,;:=()\\/ÄÖÜäöüß€"_s, true);
+    int asked = 0;
+    constexpr int Rounds = 150;
+    for (int round = 0; round < Rounds; ++round) {
+        const TaskSettings task = generate.task(m_appFolder.path(), host);
+        const QString line = RefreshCommandLine(task, m_appFolder.path(), host).line;
+        const QList<NamedSetting> named = SettingsLoadingDifferently(task, line, m_appFolder.path(), host);
+        platform.messages.clear();
+        platform.answers = {Platform::Answer::Ok, Platform::Answer::Ok}; // save all the same; overwrite
+        QVERIFY(SaveBatchFile(platform, nullptr, folder, u"task.bat"_s, line, ComposedTask{task, m_appFolder.path()})
+                    .closeChooser);
+        const bool question =
+            !platform.messages.isEmpty() && platform.messages.first().message.text == LoadsDifferentlyQuestion(named);
+        QCOMPARE(question, !named.isEmpty());
+        asked += !named.isEmpty();
+
+        for (const bool trimmed : {false, true}) {
+            if (trimmed)
+                trimTrailingBlanks(path);
+            TaskSettings back;
+            back.chkDisplayDescriptions = 1 - task.chkDisplayDescriptions;
+            QVERIFY(LoadBatchFile(platform, nullptr, back, path, m_appFolder.path()));
+            const ValuesComingBack values(task, back, m_appFolder.path(), host);
+            for (const ValueBack& value : values.values()) {
+                if (!value.cameBack && !named.contains(value.setting))
+                    qWarning("%s\n%s: %s", qPrintable(line), qPrintable(value.setting.field),
+                             qPrintable(value.setting.value));
+                QVERIFY(value.cameBack || named.contains(value.setting));
+            }
+            for (const NamedSetting& setting : named)
+                QVERIFY2(values.lost(setting), qPrintable(setting.value));
+            if (named.isEmpty())
+                QCOMPARE(RefreshCommandLine(back, m_appFolder.path(), host).line, line);
+        }
+    }
+    // Both kinds of task were saved many times over.
+    QVERIFY2(asked > Rounds / 10 && asked < Rounds * 9 / 10, qPrintable(QString::number(asked)));
 }
 
 QTEST_GUILESS_MAIN(RoundTripTest)

@@ -1,6 +1,10 @@
 // Writes a picture of each page of the main window and of its dialogs, with a small task
 // filled in, so the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
 #include "platform/FakePlatform.h"
+#include "platform/QtPlatform.h"
+#include "store/BatchFileReader.h"
+#include "store/BatchFileWriter.h"
+#include "ui/CommandLineBox.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -74,6 +79,55 @@ bool grabLogViewer(Form1& window, const QDir& output)
     return box && box->isEnabled() && viewer->grab().save(file);
 }
 
+// A box as the program shows it, with the text its own code gave the scripted host.
+bool saveBox(Form1& window, const FakePlatform& platform, const QDir& output, const QString& name)
+{
+    const std::unique_ptr<QMessageBox> box = MessageBoxFor(&window, platform.messages.last().message);
+    box->show();
+    return savePicture(box.get(), output, u"box-"_s + name);
+}
+
+// The question before settings that would load differently are saved.
+bool saveLoadsDifferentlyQuestion(Form1& window, FakePlatform& platform, const QDir& output)
+{
+    TaskSettings task = window.settings();
+    task.txtProjectName = u"12\" Disk"_s;
+    UpdateDatabaseEntry(task.databases, 0, u"Orders"_s, u"Microsoft Access"_s,
+                        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=|DataDirectory|\\orders.mdb"_s);
+    const QString line = RefreshCommandLine(task, window.appFolder(), platform.host).line;
+    const QTemporaryDir folder;
+    platform.answers = {Platform::Answer::Cancel};
+    SaveBatchFile(platform, &window, folder.path(), u"task.bat"_s, line, ComposedTask{task, window.appFolder()});
+    return saveBox(window, platform, output, u"LoadsDifferently"_s);
+}
+
+// The box for a batch file over the limit, for an empty command line and for a program that
+// is neither executable nor for Windows.
+bool saveRefusals(Form1& window, FakePlatform& platform, const QDir& output)
+{
+    const QTemporaryDir folder;
+    QFile huge(folder.filePath(u"huge.bat"_s));
+    if (!huge.open(QIODevice::WriteOnly) || !huge.resize(LargestBatchFile + 1))
+        return false;
+    window.loadBatchFile(huge.fileName());
+    if (!saveBox(window, platform, output, u"TooLarge"_s))
+        return false;
+    window.settings().ListInputFolders.clear(); // no input file to miss before the start
+    window.showSettings();
+    window.findChild<CommandLineBox*>(u"txtCommandLineOptions"_s)->setCommandLine(QString());
+    window.findChild<QPushButton*>(u"btnRunTask"_s)->click();
+    if (!saveBox(window, platform, output, u"NoProgram"_s))
+        return false;
+    QFile engine(folder.filePath(u"Parchwise.exe"_s));
+    if (!engine.open(QIODevice::WriteOnly) || !engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    const QString line = u"\"%1\" --v=1 "_s.arg(engine.fileName());
+    platform.startError = QtPlatform().startProcess(line);
+    window.findChild<CommandLineBox*>(u"txtCommandLineOptions"_s)->setCommandLine(line);
+    window.findChild<QPushButton*>(u"btnRunTask"_s)->click();
+    return saveBox(window, platform, output, u"StartFailure"_s);
+}
+
 // The database dialog opened on the first row, the About box, the file chooser and the log viewer.
 bool saveDialogs(Form1& window, const QDir& output)
 {
@@ -96,10 +150,12 @@ int main(int argc, char* argv[])
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir appFolder;
-    QFile(appFolder.filePath(u"blue.css"_s)).open(QIODevice::WriteOnly);
+    for (const QString& name : {u"blue.css"_s, u"README"_s, u"task.bat"_s})
+        QFile(appFolder.filePath(name)).open(QIODevice::WriteOnly);
 
     FakePlatform platform;
     platform.host = HostConventions::windows();
+    platform.driveList = {{u"C:"_s, u"System"_s}, {u"Z:"_s, u"\\\\server\\share"_s}};
     Form1 window(platform, appFolder.path());
     fillSampleTask(window.settings());
     window.showSettings();
@@ -114,5 +170,8 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%s\n", qPrintable(file));
     }
-    return saveDialogs(window, output) ? 0 : 1;
+    return saveDialogs(window, output) && saveLoadsDifferentlyQuestion(window, platform, output) &&
+                   saveRefusals(window, platform, output)
+               ? 0
+               : 1;
 }

@@ -54,7 +54,12 @@ private Q_SLOTS:
     void loadingWithoutAFileStillCloses();
     void loadingAFileShowsItsTask();
     void savingFollowsTheNameBox();
+    void savingListsEveryFileAlsoWithoutADot();
+    void aClickOnTheSelectedFileNamesItAgain();
+    void theCompilerListShowsTheHostsPrograms_data();
+    void theCompilerListShowsTheHostsPrograms();
     void aFailedSaveKeepsTheChooserOpen();
+    void savingAsksBeforeSettingsThatWouldLoadDifferently();
     void drivesThatAreNotReadyDisableOk();
     void startPathsSelectTheirDrive_data();
     void startPathsSelectTheirDrive();
@@ -312,6 +317,79 @@ void FileManagerTest::aFailedSaveKeepsTheChooserOpen()
     QCOMPARE(help(), helpBefore);
 }
 
+void FileManagerTest::savingListsEveryFileAlsoWithoutADot()
+{
+    QFile readme(inAppFolder(u"README"_s));
+    QVERIFY(readme.open(QIODevice::WriteOnly));
+    open(u"Save"_s);
+    const QStringList listed = listedFiles();
+    QVERIFY(readme.remove());
+    QCOMPARE(listed, (QStringList{u".hidden.vbp"_s, u"Admin.VBG"_s, u"hhc.exe"_s, u"notes.txt"_s, u"Project.vbp"_s,
+                                  u"README"_s, u"task.bat"_s}));
+}
+
+void FileManagerTest::aClickOnTheSelectedFileNamesItAgain()
+{
+    open(u"Save"_s);
+    selectFile(u"task.bat"_s);
+    auto* name = control<QLineEdit>(u"txtFileName"_s);
+    name->clear();
+    QTest::keyClicks(name, u"other.bat"_s);
+    selectFile(u"task.bat"_s);
+    QCOMPARE(name->text(), u"task.bat"_s);
+    QVERIFY(control(u"cmdOK"_s)->isEnabled());
+}
+
+void FileManagerTest::theCompilerListShowsTheHostsPrograms_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<QStringList>("files");
+    QTest::addRow("windows: .exe files") << true << QStringList{u"hhc.exe"_s};
+#ifdef Q_OS_UNIX
+    QTest::addRow("posix: programs and .exe files") << false << QStringList{u"chmcmd"_s, u"hhc.exe"_s};
+#endif
+}
+
+// Where programs carry the execute permission, /usr/bin/chmcmd can be picked as well as a
+// Windows compiler for Wine.
+void FileManagerTest::theCompilerListShowsTheHostsPrograms()
+{
+    QFETCH(bool, windows);
+    QFETCH(QStringList, files);
+    m_platform.host = windows ? HostConventions::windows() : HostConventions::posix();
+    QFile program(inAppFolder(u"chmcmd"_s));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    open(u"btnHHCLocation"_s);
+    control<FolderTree>(u"Dir1"_s)->setPath(m_appFolder.path());
+    const QStringList listed = listedFiles();
+    QVERIFY(program.remove());
+    QCOMPARE(listed, files);
+}
+
+// The composed line is read back before it is saved; a hand edit is saved as typed.
+void FileManagerTest::savingAsksBeforeSettingsThatWouldLoadDifferently()
+{
+    QTest::keyClicks(control<QLineEdit>(u"txtProjectName"_s), u"\" Disk"_s);
+    QTest::keyClick(control<QLineEdit>(u"txtProjectName"_s), Qt::Key_Tab);
+    open(u"Save"_s);
+    QTest::keyClicks(control<QLineEdit>(u"txtFileName"_s), u"disk.bat"_s);
+    m_platform.answers = {Platform::Answer::Cancel};
+    pressOk();
+    QVERIFY(chooser()->isVisible());
+    QVERIFY(!QFile::exists(inAppFolder(u"disk.bat"_s)));
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text,
+             u"These settings cannot be stored in a batch file and will load differently: \nProject Name: "
+             u"Project1\" Disk"_s);
+
+    control<CommandLineBox>(u"txtCommandLineOptions"_s)->setCommandLine(line() + u"--v=0 "_s);
+    pressOk();
+    QTRY_VERIFY(!chooser());
+    QCOMPARE(m_platform.messages.size(), 1);
+    QVERIFY(QFile::remove(inAppFolder(u"disk.bat"_s)));
+}
+
 void FileManagerTest::drivesThatAreNotReadyDisableOk()
 {
     m_platform.host = HostConventions::windows();
@@ -319,7 +397,7 @@ void FileManagerTest::drivesThatAreNotReadyDisableOk()
     m_platform.readyDrives = {u"C:"_s};
     open(u"btnInputFolder"_s);
     auto* drives = control<QComboBox>(u"Drive1"_s);
-    QCOMPARE(drives->currentText(), u"c: [System]"_s);
+    QCOMPARE(drives->currentText(), u"c: System"_s);
     QCOMPARE(chooser()->windowTitle(), m_appFolder.path());
     const QString folderBefore = control<FolderTree>(u"Dir1"_s)->path();
 

@@ -2,8 +2,10 @@
 #include "ui/FormAddDatabase.h"
 #include "ui/Twips.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -309,6 +311,49 @@ private Q_SLOTS:
         verifyEntry(0, {u"Orders"_s, u"SQL"_s, u"o"_s});
         verifyEntry(1, {u"Stock2"_s, u"SQL Server"_s, u"s"_s});
         QTRY_VERIFY(!dialog);
+    }
+
+    // Of two equal entries, the one the dialog was opened for is edited, never its twin: once
+    // it is removed, or the task loaded anew, Update asks before it adds what was typed.
+    void anEditNeverLandsOnAnEqualEntry_data()
+    {
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<int>("removed"); // -1: a batch file with the same entries is loaded instead
+        QTest::addRow("second removed") << 1 << 1;
+        QTest::addRow("first removed") << 0 << 0;
+        QTest::addRow("task loaded") << 0 << -1;
+    }
+
+    void anEditNeverLandsOnAnEqualEntry()
+    {
+        QFETCH(int, edited);
+        QFETCH(int, removed);
+        startWith({{u"Orders"_s, u"SQL"_s, u"o"_s}, {u"Orders"_s, u"SQL"_s, u"o"_s}, {u"Stock"_s, u"SQL"_s, u"s"_s}});
+        clickRow(edited);
+        const QPointer<FormAddDatabase> dialog = openDialog(u"CommandEditDatabase"_s);
+        typeInto(u"TextDatabaseName"_s, u"Orders2"_s);
+        if (removed >= 0) {
+            clickRow(removed);
+            click(u"CommandRemoveDatabase"_s);
+        } else {
+            QTemporaryDir folder;
+            const QString path = folder.filePath(u"task.bat"_s);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(m_main.line().toUtf8() + "\r\n");
+            file.close();
+            m_main.form->loadBatchFile(path);
+        }
+        const DatabaseTable before = table();
+
+        m_main.platform.answers = {Platform::Answer::Cancel};
+        press(u"CommandAdd"_s);
+        QCOMPARE(m_main.platform.messages.size(), 1);
+        QCOMPARE(m_main.platform.messages.first().message.text,
+                 u"The database \"Orders\" is no longer in the list. Add what you entered as a new database?"_s);
+        QCOMPARE(table().DatabaseNames, before.DatabaseNames);
+        QCOMPARE(table().DatabaseTypes, before.DatabaseTypes);
+        QVERIFY(dialog && dialog->isVisible());
     }
 
     void aFullTableRefusesTheEntryAndKeepsWhatWasTyped()

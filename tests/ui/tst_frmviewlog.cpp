@@ -192,7 +192,7 @@ void ViewLogTest::logTooLargeForMemoryCannotBeRead()
 {
     struct OutOfMemory : FakePlatform
     {
-        FileContent readFile(const QString&) const override { throw std::bad_alloc(); }
+        FileContent readFile(const QString&, std::optional<qint64>) const override { throw std::bad_alloc(); }
     };
     const OutOfMemory platform;
     auto* viewer = new frmViewLog(platform, logPath(), m_form.get());

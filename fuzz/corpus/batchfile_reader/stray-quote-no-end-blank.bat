@@ -1,0 +1,1 @@
+"C:\Tools\Doc\Parchwise.exe" --i="C:\src\Shop.vbp" --o="C:\out" --project="12" Disk" --db="Orders" --databasetypes="sql" --dsn="x" --htmlhelpprog="h.exe" --gsp=1 --cs=0 --l=0 --c=1 --h=0 --displaydescriptions=0 --v=0 --hh=1 --txt=0 --css="blue.css"
