@@ -20,7 +20,8 @@ namespace {
 
 constexpr qreal Margin = 4; // as much room around the text as a plain-text editor leaves
 constexpr int WheelRows = 3;
-constexpr size_t MostLayouts = 256;
+// Layouts are kept while they hold no more text than this, a few screens of long lines.
+constexpr qsizetype MostLaidOut = 1 << 20;
 constexpr qint64 LargestScrollValue = 1 << 30;
 
 // The row that shows a column; a column past the text is on the last row.
@@ -173,6 +174,7 @@ void PlainTextBox::setDocument(LogDocument* document)
 void PlainTextBox::forgetLayouts()
 {
     m_laid.clear();
+    m_laidOut = 0;
     if (m_sections)
         m_sections->clear();
 }
@@ -181,12 +183,15 @@ const PlainTextBox::Laid& PlainTextBox::laid(const Section& section) const
 {
     if (const auto known = m_laid.find(section.start); known != m_laid.end() && known->second->section == section)
         return *known->second;
-    if (m_laid.size() >= MostLayouts)
+    if (m_laidOut > MostLaidOut) {
         m_laid.clear();
+        m_laidOut = 0;
+    }
     auto fresh = std::make_unique<Laid>();
     fresh->section = section;
     fresh->text = m_document->mappedText(section.start, section.end);
     layOut(*fresh);
+    m_laidOut += fresh->text.text.size() + 1;
     return *(m_laid[section.start] = std::move(fresh));
 }
 

@@ -167,6 +167,7 @@ private:
     std::unique_ptr<LogDocument> m_empty; // shown until a document is set
     std::unique_ptr<LineSections> m_sections;
     mutable std::unordered_map<qint64, std::unique_ptr<Laid>> m_laid;
+    mutable qsizetype m_laidOut = 0; // code units in m_laid
     qint64 m_top = 0; // where the top row starts
     int m_shift = 0;  // positions are shifted right by this for the scroll bar's int range
     qint64 m_cursor = 0;

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void editingMatchesAQStringModel_data();
     void editingMatchesAQStringModel();
     void screenReadersReadTheTextThroughQAccessible();
+    void textAppendedToTheLogIsShownAfterTheEdits();
 };
 
 PlainTextBox* PlainTextBoxTest::showBox(const QString& text, QSize size)
@@ -285,7 +286,7 @@ void PlainTextBoxTest::editingMatchesAQStringModel()
     QString model = QString::fromUtf8(log);
     qint64 cursor = 0;
     qint64 anchor = 0;
-    std::optional<qint64> goal; // the column up and down keep
+    qint64 goal = -1; // the column up and down keep, once they have been pressed
     const QString lineBreak = m_document->lineBreak();
     const auto isBreak = [&](qint64 at) { return at < model.size() && (model[at] == u'\n' || model[at] == u'\r'); };
     const auto lineStart = [&](qint64 at) {
@@ -327,7 +328,7 @@ void PlainTextBoxTest::editingMatchesAQStringModel()
         const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
         const int action = random.bounded(sameWidths ? 15 : 12);
         if (action != 13 && action != 14)
-            goal.reset();
+            goal = -1;
         switch (action) {
         case 11: {
             // As a screen reader puts the caret anywhere, here where sections and pieces meet.
@@ -405,8 +406,9 @@ void PlainTextBoxTest::editingMatchesAQStringModel()
             const bool down = action == 13;
             QTest::keyClick(box, down ? Qt::Key_Down : Qt::Key_Up, mods);
             const qint64 start = lineStart(std::min(cursor, lineEnd(cursor)));
-            if (!goal)
+            if (goal < 0)
                 goal = std::min(cursor, lineEnd(cursor)) - start;
+            const qint64 column = goal;
             if (down && lineEnd(cursor) == model.size())
                 cursor = model.size();
             else if (!down && start == 0)
@@ -414,7 +416,7 @@ void PlainTextBoxTest::editingMatchesAQStringModel()
             else {
                 const qint64 target =
                     down ? nextLine(cursor) : lineStart(start - 1 - (model.mid(start - 2, 2) == u"\r\n"_s));
-                cursor = std::min(target + *goal, lineEnd(target));
+                cursor = std::min(target + column, lineEnd(target));
             }
             break;
         }
@@ -465,6 +467,27 @@ void PlainTextBoxTest::screenReadersReadTheTextThroughQAccessible()
     QVERIFY(editor);
     editor->replaceText(12, 16, u"tea"_s);
     QCOMPARE(reader->text(0, reader->characterCount()), u"first line\r\ntea \U0001F600 two\nthird"_s);
+}
+
+// As a window that follows a growing file takes in what was appended: the caret and what was
+// typed stay; the new text comes at the end.
+void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
+{
+    auto source = std::make_shared<MemoryLogSource>("first line\r\n"_ba);
+    m_document = std::make_unique<LogDocument>(source, FileCodePage::host());
+    m_box = std::make_unique<PlainTextBox>();
+    m_box->resize(300, 200);
+    m_box->setDocument(m_document.get());
+    m_box->show();
+    m_box->setCursorPosition(6);
+    QTest::keyClicks(m_box.get(), u"typed "_s);
+    source->append("second line\r\n");
+    QVERIFY(m_document->takeInAppended());
+    QCOMPARE(text(), u"first typed line\r\nsecond line\r\n"_s);
+    QCOMPARE(caret(), 12);
+    QTest::keyClick(m_box.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(caret(), text().size());
+    QCOMPARE(rows(), (QStringList{u"first typed line\r\n"_s, u"second line\r\n"_s}));
 }
 
 QTEST_MAIN(PlainTextBoxTest)
