@@ -11,11 +11,6 @@ constexpr qint64 Length = LineSections::SectionLength;
 constexpr qint64 Reach = 3 * Length;
 constexpr qint64 FirstLook = 512;
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
-
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -48,7 +43,7 @@ std::optional<qint64> LineSections::lineStartBefore(qint64 position, qint64 reac
     for (qint64 look = FirstLook;; look *= 8) {
         const qint64 from = m_document.charStart(std::max<qint64>(0, position - std::min(look, reach)));
         const MappedText near = m_document.mappedText(from, position);
-        const auto found = std::find_if(near.text.crbegin(), near.text.crend(), isLineBreak);
+        const auto found = std::find_if(near.text.crbegin(), near.text.crend(), IsLineBreak);
         if (found != near.text.crend())
             return near.positions[size_t(near.text.crend() - found)];
         if (from == 0)
@@ -64,7 +59,7 @@ std::optional<LineSections::LineEnd> LineSections::lineEndAfter(qint64 position,
     for (qint64 look = FirstLook;; look *= 8) {
         const qint64 to = m_document.charStart(std::min(m_document.size(), position + std::min(look, reach)));
         const MappedText near = m_document.mappedText(position, to);
-        const auto found = std::find_if(near.text.cbegin(), near.text.cend(), isLineBreak);
+        const auto found = std::find_if(near.text.cbegin(), near.text.cend(), IsLineBreak);
         if (found != near.text.cend()) {
             const size_t at = size_t(found - near.text.cbegin());
             const qint64 next = near.positions[at + 1];
@@ -96,7 +91,7 @@ std::optional<qint64> LineSections::cutAt(qint64 multiple)
     const qint64 from = m_document.charStart(std::max<qint64>(0, multiple - Length / 2));
     const MappedText near =
         m_document.mappedText(from, m_document.charStart(std::min(m_document.size(), multiple + Length / 4)));
-    if (multiple - Length / 2 > 0 && std::none_of(near.text.cbegin(), near.text.cend(), isLineBreak)) {
+    if (multiple - Length / 2 > 0 && std::none_of(near.text.cbegin(), near.text.cend(), IsLineBreak)) {
         const qsizetype first = near.unitAt(m_document.charStart(multiple));
         cut = near.positions[size_t(first)];
         for (qsizetype unit = std::max<qsizetype>(first, 1); unit < near.text.size(); ++unit) {

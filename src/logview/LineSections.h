@@ -1,11 +1,17 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QChar>
 
 #include <map>
 #include <optional>
 
 class LogDocument;
+
+// LF, CR LF and a lone CR each end a line; a code unit of either is part of a line break.
+inline bool IsLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
 
 // What the box lays out at once: a line, or a section of a line too long to lay out whole.
 // Its text runs from start to end; the next section starts at next, after the line break

@@ -1,5 +1,6 @@
 #include "logview/LogDocument.h"
 
+#include "logview/LineSections.h"
 #include "logview/LogScan.h"
 #include "logview/LogSource.h"
 
@@ -148,7 +149,7 @@ QString LogDocument::lineBreak() const
 QString LogDocument::firstLineBreak() const
 {
     const QString start = text(0, charStart(std::min(size(), LineBreakReach)));
-    const auto first = std::find_if(start.cbegin(), start.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    const auto first = std::find_if(start.cbegin(), start.cend(), IsLineBreak);
     if (first == start.cend() || *first == u'\n')
         return u"\n"_s;
     return first + 1 != start.cend() && first[1] == u'\n' ? u"\r\n"_s : u"\r"_s;

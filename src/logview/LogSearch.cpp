@@ -1,5 +1,6 @@
 #include "logview/LogSearch.h"
 
+#include "logview/LineSections.h"
 #include "logview/LogSource.h"
 #include "logview/TextFinder.h"
 #include "pattern/EcmaRegex.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr qint64 ChunkLength = 1 << 20;
 // Code units a position can stand for at most, to find n units back or ahead.
 constexpr qint64 PositionsPerUnit = 4;
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
 
 // The log as the search reads it: with a reader of its own, each stretch once.
 class SearchLogText : public LogText
@@ -57,7 +53,7 @@ std::vector<Span> linesOf(QStringView text, qsizetype from, qsizetype to)
     std::vector<Span> lines;
     qsizetype start = from;
     for (qsizetype at = from; at < to; ++at) {
-        if (!isLineBreak(text[at]))
+        if (!IsLineBreak(text[at]))
             continue;
         lines.emplace_back(start, at);
         if (text[at] == u'\r' && at + 1 < to && text[at + 1] == u'\n')
@@ -153,14 +149,14 @@ qint64 Searcher::lineStartOf(qint64 position) const
 {
     const qint64 from = chunkStart(position);
     const MappedText before = m_table.mappedText(m_log, from, position);
-    const auto found = std::find_if(before.text.crbegin(), before.text.crend(), isLineBreak);
+    const auto found = std::find_if(before.text.crbegin(), before.text.crend(), IsLineBreak);
     return found == before.text.crend() ? from : before.positions[size_t(before.text.crend() - found)];
 }
 
 qint64 Searcher::lineEndOf(qint64 position) const
 {
     const MappedText after = m_table.mappedText(m_log, position, chunkEnd(position));
-    const auto found = std::find_if(after.text.cbegin(), after.text.cend(), isLineBreak);
+    const auto found = std::find_if(after.text.cbegin(), after.text.cend(), IsLineBreak);
     return after.positions[size_t(found - after.text.cbegin())];
 }
 
@@ -208,7 +204,7 @@ std::optional<SearchMatch> Searcher::patternDown(const EcmaRegex& regex, qint64 
         // Whole lines only, unless one line fills the chunk.
         qsizetype whole = chunk.size();
         if (end < size()) {
-            const auto lastBreak = std::find_if(chunk.crbegin(), chunk.crend(), isLineBreak);
+            const auto lastBreak = std::find_if(chunk.crbegin(), chunk.crend(), IsLineBreak);
             if (lastBreak != chunk.crend())
                 whole = chunk.crend() - lastBreak;
         }
@@ -234,7 +230,7 @@ std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 fr
         // Whole lines only, unless one line fills the chunk.
         qsizetype first = 0;
         if (start > 0) {
-            const auto firstBreak = std::find_if(chunk.cbegin(), chunk.cend(), isLineBreak);
+            const auto firstBreak = std::find_if(chunk.cbegin(), chunk.cend(), IsLineBreak);
             if (firstBreak != chunk.cend()) {
                 first = firstBreak - chunk.cbegin() + 1;
                 if (*firstBreak == u'\r' && first < chunk.size() && chunk[first] == u'\n')

@@ -67,8 +67,8 @@ public:
     virtual void openWithShell(QWidget* owner, const QString& target) = 0;
     virtual void showHelpFile(QWidget* owner, const QString& path) = 0;
 
-    // Whole files; the code page turns their bytes into text and back. readFile and the
-    // code page keep no state, so the log viewer may call them from its loading thread.
+    // Whole files; the code page turns their bytes into text and back. The code page keeps
+    // no state, so the log view decodes with it on its own threads.
     virtual FileContent readFile(const QString& path) const = 0;
     // Replaces the file atomically; the system's reason when it could not be written.
     virtual std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) = 0;

@@ -163,10 +163,7 @@ void PlainTextBox::setDocument(LogDocument* document)
     connect(document, &LogDocument::appended, this, &PlainTextBox::documentAppended);
     updateScrollBar();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent reset(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&reset);
-    }
+    tellTextReplaced();
 }
 
 // ---- Layout
@@ -804,13 +801,21 @@ void PlainTextBox::insert(const QString& text)
     ensureCaretVisible();
 }
 
+// The whole text may read differently now.
+void PlainTextBox::tellTextReplaced()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent replaced(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&replaced);
+}
+
 // A removal as long as a screen reader can take in; beyond that, only that the text changed.
 void PlainTextBox::tellRemoved(qint64 start, qint64 end)
 {
     constexpr qint64 LongestTold = 1 << 20;
     if (end - start > LongestTold) {
-        QAccessibleEvent changed(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&changed);
+        tellTextReplaced();
         return;
     }
     QAccessibleTextRemoveEvent removed(this, int(m_document->unitsBefore(start)), m_document->text(start, end));
@@ -846,10 +851,7 @@ void PlainTextBox::documentReread()
     m_anchor = m_document->charStart(m_anchor);
     updateScrollBar();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent reset(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&reset);
-    }
+    tellTextReplaced();
 }
 
 void PlainTextBox::documentAppended()

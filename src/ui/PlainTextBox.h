@@ -156,6 +156,7 @@ private:
     void placeCursor(qint64 anchor, qint64 cursor);
     void tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const;
     void tellRemoved(qint64 start, qint64 end);
+    void tellTextReplaced();
     void deleteFromCaret(Move move);
     void restartBlink();
 
@@ -168,8 +169,8 @@ private:
     std::unique_ptr<LineSections> m_sections;
     mutable std::unordered_map<qint64, std::unique_ptr<Laid>> m_laid;
     mutable qsizetype m_laidOut = 0; // code units in m_laid
-    qint64 m_top = 0; // where the top row starts
-    int m_shift = 0;  // positions are shifted right by this for the scroll bar's int range
+    qint64 m_top = 0;                // where the top row starts
+    int m_shift = 0;                 // positions are shifted right by this for the scroll bar's int range
     qint64 m_cursor = 0;
     qint64 m_anchor = 0;
     std::optional<qreal> m_rowX; // where up and down keep the caret

@@ -20,6 +20,7 @@ class PlainTextBoxTest : public QObject
     std::unique_ptr<LogDocument> m_document;
     std::unique_ptr<PlainTextBox> m_box;
 
+    PlainTextBox* showDocument(std::unique_ptr<LogDocument> document, QSize size);
     PlainTextBox* showBox(const QString& text, QSize size = {300, 200});
     PlainTextBox* showLog(const QByteArray& bytes, QSize size = {300, 200});
     QString text() const { return m_document->text(0, m_document->size()); }
@@ -45,10 +46,10 @@ private Q_SLOTS:
     void textAppendedToTheLogIsShownAfterTheEdits();
 };
 
-PlainTextBox* PlainTextBoxTest::showBox(const QString& text, QSize size)
+PlainTextBox* PlainTextBoxTest::showDocument(std::unique_ptr<LogDocument> document, QSize size)
 {
     m_box.reset();
-    m_document = std::make_unique<LogDocument>(text);
+    m_document = std::move(document);
     m_box = std::make_unique<PlainTextBox>();
     m_box->resize(size);
     m_box->setDocument(m_document.get());
@@ -57,17 +58,16 @@ PlainTextBox* PlainTextBoxTest::showBox(const QString& text, QSize size)
     return m_box.get();
 }
 
+PlainTextBox* PlainTextBoxTest::showBox(const QString& text, QSize size)
+{
+    return showDocument(std::make_unique<LogDocument>(text), size);
+}
+
 // A log read from its bytes, so that edits leave pieces of the log and of typed text.
 PlainTextBox* PlainTextBoxTest::showLog(const QByteArray& bytes, QSize size)
 {
-    m_box.reset();
-    m_document = std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), FileCodePage::host());
-    m_box = std::make_unique<PlainTextBox>();
-    m_box->resize(size);
-    m_box->setDocument(m_document.get());
-    m_box->show();
-    m_box->setFocus();
-    return m_box.get();
+    return showDocument(std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), FileCodePage::host()),
+                        size);
 }
 
 // The rows as a screen reader reads them, line by line.
@@ -474,11 +474,7 @@ void PlainTextBoxTest::screenReadersReadTheTextThroughQAccessible()
 void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
 {
     auto source = std::make_shared<MemoryLogSource>("first line\r\n"_ba);
-    m_document = std::make_unique<LogDocument>(source, FileCodePage::host());
-    m_box = std::make_unique<PlainTextBox>();
-    m_box->resize(300, 200);
-    m_box->setDocument(m_document.get());
-    m_box->show();
+    showDocument(std::make_unique<LogDocument>(source, FileCodePage::host()), {300, 200});
     m_box->setCursorPosition(6);
     QTest::keyClicks(m_box.get(), u"typed "_s);
     source->append("second line\r\n");
