@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -20,9 +21,16 @@ qsizetype utf8Length(char lead)
     return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
 }
 
+// Eight bytes at a time: the bytes of a log are mostly ASCII, and there are many of them.
 bool isAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+    qsizetype at = 0;
+    for (quint64 word = 0; at + 8 <= bytes.size(); at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    return std::all_of(bytes.begin() + at, bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
 }
 
 void countOff(std::vector<qint32>* offsets, qsizetype units)
@@ -136,7 +144,7 @@ std::optional<qsizetype> LogCodec::countUtf8Units(qint64 offset, QByteArrayView 
 
 QString LogCodec::decodeUtf8(QByteArrayView bytes, std::vector<qint32>* offsets, bool* valid) const
 {
-    if (isAscii(bytes)) {
+    if (offsets && isAscii(bytes)) {
         countOff(offsets, bytes.size());
         return QString::fromLatin1(bytes);
     }

@@ -12,7 +12,7 @@
 namespace {
 
 // How many positions are read and searched at once.
-constexpr qint64 ChunkLength = 1 << 20;
+constexpr qint64 ChunkLength = 1 << 18;
 // Code units a position can stand for at most, to find n units back or ahead.
 constexpr qint64 PositionsPerUnit = 4;
 
