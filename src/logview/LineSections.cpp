@@ -10,6 +10,8 @@ constexpr qint64 Length = LineSections::SectionLength;
 // How far a line's start or end is looked for before a cut must lie nearer.
 constexpr qint64 Reach = 3 * Length;
 constexpr qint64 FirstLook = 512;
+// Sections and cuts found are kept up to this many, the screens near what was shown lately.
+constexpr size_t MostKept = 4096;
 
 bool isBlank(QChar c)
 {
@@ -101,6 +103,8 @@ std::optional<qint64> LineSections::cutAt(qint64 multiple)
             }
         }
     }
+    if (m_cuts.size() >= MostKept)
+        m_cuts.clear();
     m_cuts.emplace(multiple, cut);
     return cut;
 }
@@ -140,6 +144,8 @@ Section LineSections::sectionFrom(qint64 start)
     }
     if (!lineEnd && section.end == limit) // as above: a cut always comes first
         section.end = section.next = m_document.charStart(limit);
+    if (m_sections.size() >= MostKept)
+        m_sections.clear();
     m_sections.emplace(start, section);
     return section;
 }

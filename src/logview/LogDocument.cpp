@@ -339,8 +339,8 @@ void LogDocument::startScan()
             });
     }));
     // The log may have grown again while it was scanned.
-    connect(m_scanThread.get(), &QThread::finished, this, [this, thread = m_scanThread.get()] {
-        if (thread == m_scanThread.get() && m_scan->position() < m_bytes)
+    connect(m_scanThread.get(), &QThread::finished, this, [this, run = ++m_scanRuns] {
+        if (run == m_scanRuns && m_scan->position() < m_bytes)
             startScan();
     });
     m_scanThread->start();

@@ -123,6 +123,7 @@ private:
 
     std::unique_ptr<LogScan> m_scan;
     std::unique_ptr<QThread> m_scanThread;
+    int m_scanRuns = 0; // the latest run's finish alone may start the next
     qint64 m_scannedTo = 0;
     std::optional<LogFacts> m_facts;
 };
