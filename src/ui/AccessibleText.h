@@ -44,8 +44,10 @@ public:
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
-    // No more code units than this are handed over at once, nor counted.
-    static constexpr int LongestText = 1 << 24;
+    // No more code units than this are handed over at once: a screen reader asks for what it
+    // reads, and a log may hold gigabytes. Offsets past INT_MAX, which Qt's interface cannot
+    // name, are out of its reach.
+    static constexpr int LongestText = 1 << 20;
 
 protected:
     using Range = std::pair<qint64, qint64>;

@@ -29,9 +29,14 @@ frmFind::frmFind(PlainTextBox* box, QWidget* owner) : QDialog(owner), m_box(box)
     setFixedSize(size());
     createControls();
     connect(m_box, &PlainTextBox::searchFinished, this, &frmFind::showOutcome);
+    TakeFindAgainKeys(this, [this](bool up) { findAgain(up); });
+}
+
+void frmFind::TakeFindAgainKeys(QWidget* window, const std::function<void(bool up)>& findAgain)
+{
     for (const bool up : {false, true}) {
-        auto* again = new QShortcut(up ? QKeySequence(Qt::SHIFT | Qt::Key_F3) : QKeySequence(Qt::Key_F3), this);
-        connect(again, &QShortcut::activated, this, [this, up] { findAgain(up); });
+        auto* again = new QShortcut(up ? QKeySequence(Qt::SHIFT | Qt::Key_F3) : QKeySequence(Qt::Key_F3), window);
+        connect(again, &QShortcut::activated, window, [findAgain, up] { findAgain(up); });
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class PlainTextBox;
 class QCheckBox;
 class QGroupBox;
@@ -28,6 +30,8 @@ public:
     // F3 and Shift+F3: the next match downwards or upwards, or the dialog while there is
     // nothing to look for yet.
     void findAgain(bool up);
+    // Gives a window the keys F3 and Shift+F3.
+    static void TakeFindAgainKeys(QWidget* window, const std::function<void(bool up)>& findAgain);
 
 private:
     void createControls();

@@ -42,10 +42,7 @@ void frmViewLog::createControls()
 
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
             [this] { findDialog()->showForSelection(); });
-    for (const bool up : {false, true}) {
-        auto* again = new QShortcut(up ? QKeySequence(Qt::SHIFT | Qt::Key_F3) : QKeySequence(Qt::Key_F3), this);
-        connect(again, &QShortcut::activated, this, [this, up] { findDialog()->findAgain(up); });
-    }
+    frmFind::TakeFindAgainKeys(this, [this](bool up) { findDialog()->findAgain(up); });
 }
 
 // The log is read where it is shown; its status line comes once the scan has been through it.

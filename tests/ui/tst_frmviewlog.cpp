@@ -59,6 +59,7 @@ private Q_SLOTS:
     void typingIntoTheLogIsNeverSaved();
     void windowIsLaidOutInTwipsAndNamesItsControls();
     void screenReadersReadTheLogAndItsStatusLine();
+    void ctrlFOpensFindAndF3FindsAgain();
 };
 
 namespace {
@@ -391,6 +392,32 @@ void ViewLogTest::screenReadersReadTheLogAndItsStatusLine()
              u"Documentation generation took 42 seconds.\r\n"_s);
     QCOMPARE(start, 7);
     QCOMPARE(statusName, u"Time Taken: 42 seconds       Documentation Process Completed?: Yes"_s);
+}
+
+void ViewLogTest::ctrlFOpensFindAndF3FindsAgain()
+{
+    writeLog("one two one two one"_ba);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
+    QTest::keyClick(viewer, Qt::Key_F3); // nothing to look for yet: Find opens
+    auto* find = control<QDialog>(viewer, u"frmFind"_s);
+    QVERIFY(find->isVisible());
+    find->hide();
+    box->setSelection(4, 7);
+    QTest::keyClick(viewer, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find->isVisible());
+    QCOMPARE(control<QLineEdit>(find, u"txtFindWhat"_s)->text(), u"two"_s);
+    find->hide();
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_F3);
+    QTRY_COMPARE(box->selectionStart(), 12);
+    QTest::keyClick(viewer, Qt::Key_F3, Qt::ShiftModifier);
+    QTRY_COMPARE(box->selectionStart(), 4);
+    QCOMPARE(box->selectedText(), u"two"_s);
 }
 
 QTEST_MAIN(ViewLogTest)
