@@ -188,6 +188,7 @@ void LogDocument::takeLegacy() const
     m_codec = m_codec.legacy();
     m_legacyWanted->store(true);
     m_counted.clear();
+    m_scannedUnits.reset();
     if (!m_codec.isSingleByte())
         m_index.clear(); // the scan starts afresh and indexes again
     QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::reread, Qt::QueuedConnection);
@@ -272,6 +273,8 @@ qint64 LogDocument::unitsAtByte(qint64 byte) const
         return byte;
     if (m_codec.unitBytes() == 2)
         return (std::max<qint64>(0, byte - m_codec.textStart()) + 1) / 2; // a last odd byte is a unit too
+    if (m_scannedUnits && byte == m_scannedTo)
+        return *m_scannedUnits; // the whole log, as the scan counted it
     const LogCodec::Kind kind = m_codec.kind();
     IndexPoint point = nearestPoint(byte);
     while (point.byte < byte && m_codec.kind() == kind)
@@ -357,6 +360,7 @@ void LogDocument::takeReport(const ScanReport& report)
     if (!report.finished)
         return;
     m_scannedTo = report.frontier;
+    m_scannedUnits = report.codec.kind() == m_codec.kind() ? std::optional(report.units) : std::nullopt;
     m_facts = report.facts;
     m_counted.clear();
     Q_EMIT scanned();
@@ -367,5 +371,6 @@ void LogDocument::switchCodec(const LogCodec& codec)
 {
     m_codec = codec;
     m_counted.clear();
+    m_scannedUnits.reset();
     Q_EMIT reread();
 }

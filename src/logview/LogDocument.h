@@ -125,5 +125,6 @@ private:
     std::unique_ptr<QThread> m_scanThread;
     int m_scanRuns = 0; // the latest run's finish alone may start the next
     qint64 m_scannedTo = 0;
+    mutable std::optional<qint64> m_scannedUnits; // code units of the log up to m_scannedTo
     std::optional<LogFacts> m_facts;
 };
