@@ -1,241 +1,148 @@
-// Times the log viewer from the click on View Logfile, on logs of 1 MB and 100 MB: until the
-// window shows its status line and first screen, until the whole text is in the box, the
-// longest pause of the user-interface thread meanwhile, and peak memory. Runs offscreen.
+// Times the log viewer as a user meets it, in a process of its own (logviewer_probe) for each
+// log, offscreen and, when a display is there (run it under xvfb-run), on that display: on logs
+// of 1 MB, 100 MB, 1 GB and 4 GB written into a temporary folder and deleted afterwards, beside
+// one pass of cat over the same file. For each: the first screen of text after the click on
+// View Logfile, the status line, the viewer's own peak memory, the longest answer to Page
+// Down, Ctrl+End, a drag of the scroll bar and a typed character right after the first screen
+// (while a large log is still being scanned), and, for 1 GB, a search through the whole log.
 // Prints numbers only; nothing here passes or fails.
-
+//
+//     build/bench/bench_logviewer                                   # offscreen
+//     xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_logviewer'   # and on Xvfb
 #include "BenchSupport.h"
-#include "engine/LogSummary.h"
-#include "platform/FakePlatform.h"
-#include "ui/BlockTextEdit.h"
-#include "ui/Form1.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QDialog>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
+#include <QMap>
+#include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using bench::logLines;
-using bench::resetPeakResidentSize;
-using bench::statusMegabytes;
+constexpr qint64 Megabyte = 1024 * 1024;
 
-constexpr qsizetype Megabyte = 1024 * 1024;
-
-// A log of about size bytes whose duration sentence follows the first sentenceAfter bytes;
-// its last line may name a module in the legacy code page, which makes it no UTF-8.
-bool writeLog(const QString& path, qsizetype size, qsizetype sentenceAfter, const QByteArray& lastLine = {})
+struct Size
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(logLines(sentenceAfter)) >= 0 &&
-           file.write("Documentation generation took 2 minutes 17 seconds.\r\n") >= 0 &&
-           file.write(logLines(size - sentenceAfter)) >= 0 && file.write(lastLine) >= 0 &&
-           file.write("DOCUMENTATION GENERATION COMPLETE\r\n") >= 0;
-}
-
-// The longest gap between two turns of the user-interface thread's event loop.
-class PauseWatch
-{
-public:
-    PauseWatch()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, double(m_sinceLast.nsecsElapsed()) / 1e6);
-            m_sinceLast.restart();
-        });
-        m_sinceLast.start();
-        m_timer.start();
-    }
-    // Time spent in a call the thread makes itself, such as the click.
-    void account(double milliseconds) { m_longest = std::max(m_longest, milliseconds); }
-    double longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    double m_longest = 0;
+    const char* label;
+    qint64 bytes;
 };
 
-double millisecondsOf(const std::function<void()>& work)
+// A log in the engine's manner of about size bytes, its duration sentence and completion marker
+// at its end, written a block at a time.
+bool writeLog(const QString& path, qint64 size)
 {
+    const QByteArray block = bench::logLines(std::min<qint64>(size, 16 * Megabyte));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (qint64 written = 0; written < size; written += block.size()) {
+        if (file.write(block.first(std::min<qint64>(block.size(), size - written))) < 0)
+            return false;
+    }
+    return file.write("Documentation generation took 2 minutes 17 seconds.\r\n"
+                      "DOCUMENTATION GENERATION COMPLETE\r\n") > 0;
+}
+
+double catMilliseconds(const QString& path)
+{
+    QProcess cat;
+    cat.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    work();
+    cat.start(u"cat"_s, {path});
+    cat.waitForFinished(-1);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Runs the event loop as the program does, asleep between events, until done.
-void spinUntil(const std::function<bool()>& done)
+// The probe's "name value" lines.
+QMap<QString, QString> probe(const QString& platform, const QStringList& arguments)
 {
-    QTimer wake;
-    wake.start(2);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    process.setProcessEnvironment(environment);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"logviewer_probe"_s), arguments);
+    process.waitForFinished(-1);
+    QMap<QString, QString> values;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            values.insert(QString::fromUtf8(line.first(space)), QString::fromUtf8(line.mid(space + 1)));
+    }
+    return values;
 }
 
-void pressKeys(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+void loadAverage(const char* when)
 {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
+    QFile load(u"/proc/loadavg"_s);
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s", when, load.readAll().constData());
 }
 
-struct Viewer
+void benchSize(const Size& size, const QString& folder, const QStringList& platforms)
 {
-    QPointer<QDialog> window;
-    BlockTextEdit* box = nullptr;
-    QLabel* status = nullptr;
-};
-
-Viewer clickViewLogfile(Form1& form, PauseWatch& pauses)
-{
-    auto* button = form.findChild<QPushButton*>(u"btnViewLogfile"_s);
-    pauses.account(millisecondsOf([&] { button->click(); }));
-    Viewer viewer{form.findChild<QDialog*>(u"frmViewLog"_s)};
-    viewer.box = viewer.window->findChild<BlockTextEdit*>(u"txtLogFileContent"_s);
-    viewer.status = viewer.window->findChild<QLabel*>(u"lblLogFileStatus"_s);
-    return viewer;
-}
-
-void closeViewer(Viewer& viewer)
-{
-    viewer.window->close();
-    spinUntil([&] { return !viewer.window; });
-}
-
-void benchView(Form1& form, const QString& project, const char* label)
-{
-    form.settings().txtProjectName = project;
-    form.showSettings();
-    QElapsedTimer settle;
-    settle.start();
-    spinUntil([&] { return settle.elapsed() > 100; });
-    const qint64 before = statusMegabytes("VmRSS");
-    resetPeakResidentSize();
-
-    QElapsedTimer sinceClick;
-    auto pauses = std::make_unique<PauseWatch>();
-    sinceClick.start();
-    Viewer viewer = clickViewLogfile(form, *pauses);
-    spinUntil([&] { return !viewer.status->text().isEmpty(); });
-    const double statusMs = double(sinceClick.nsecsElapsed()) / 1e6;
-    pauses->account(millisecondsOf([&] { viewer.window->repaint(); }));
-    const double shownMs = double(sinceClick.nsecsElapsed()) / 1e6;
-
-    // The whole text is in when its end can be reached and shown.
-    viewer.box->setFocus();
-    const double endMs = millisecondsOf([&] { pressKeys(viewer.box, Qt::Key_End, Qt::ControlModifier); });
-    pauses->account(endMs + millisecondsOf([&] { viewer.window->repaint(); }));
-    const bool whole = viewer.box->cursorPosition() == viewer.box->toPlainText().size() &&
-                       viewer.box->toPlainText().endsWith(u"COMPLETE\r\n"_s);
-    const double fullMs = double(sinceClick.nsecsElapsed()) / 1e6;
-    spinUntil([&] { return sinceClick.elapsed() > fullMs + 200; });
-    const double longestPause = pauses->longest();
-    pauses.reset();
-    const qint64 peak = statusMegabytes("VmHWM");
-    const qint64 after = statusMegabytes("VmRSS");
-
-    const auto typeAtStart = [&] {
-        pressKeys(viewer.box, Qt::Key_Home, Qt::ControlModifier);
-        pressKeys(viewer.box, Qt::Key_X, Qt::NoModifier, u"x"_s);
-        viewer.window->repaint();
-    };
-    const double firstKeystrokeMs = millisecondsOf(typeAtStart);
-    const double keystrokeMs = millisecondsOf(typeAtStart);
-    const double copyAllMs = millisecondsOf([&] {
-        pressKeys(viewer.box, Qt::Key_A, Qt::ControlModifier);
-        pressKeys(viewer.box, Qt::Key_C, Qt::ControlModifier);
-    });
-    const QString status = viewer.status->text();
-    const double closeMs = millisecondsOf([&] { closeViewer(viewer); });
-    QGuiApplication::clipboard()->clear();
-
-    std::printf("%-30s shown with status and first screen %7.1f ms | whole text %7.1f ms%s | longest UI pause "
-                "%6.1f ms\n%-30s RSS %lld MB before, peak %lld MB, %lld MB with the log shown | keystroke at the "
-                "start %.1f ms, first %.1f ms | select all + copy %.1f ms | close %.1f ms\n",
-                label, shownMs, fullMs, whole ? "" : " (INCOMPLETE)", longestPause, "", before, peak, after,
-                keystrokeMs, firstKeystrokeMs, copyAllMs, closeMs);
-    std::printf("%-30s status: %s (after %.1f ms); Ctrl+End %.1f ms\n", "", qPrintable(status), statusMs, endMs);
-}
-
-// What the loader's thread spends its time on, one step after the other.
-void benchSteps(const Platform& platform, const QString& path, const char* label)
-{
-    FileContent file;
-    QString text;
-    const double readMs = millisecondsOf([&] { file = platform.readFile(path, std::nullopt); });
-    const double decodeMs = millisecondsOf([&] { text = LogText(std::exchange(file, {}), platform.codePage()); });
-    const double summaryMs = millisecondsOf([&] { LogStatusLine(text); });
-    const double indexMs = millisecondsOf([&] { BlockText::index(std::exchange(text, {}), [] { return false; }); });
-    std::printf("%-30s off the UI thread: read %.1f ms, decode %.1f ms, summary %.1f ms, index %.1f ms (beside "
-                "the summary)\n",
-                label, readMs, decodeMs, summaryMs, indexMs);
-}
-
-// Closing the viewer right after the click, while the log is still being read.
-void benchCloseMidLoad(Form1& form, const QString& project, const char* label)
-{
-    form.settings().txtProjectName = project;
-    form.showSettings();
-    PauseWatch pauses;
-    Viewer viewer = clickViewLogfile(form, pauses);
-    QCoreApplication::processEvents();
-    pauses.account(millisecondsOf([&] { closeViewer(viewer); }));
-    QElapsedTimer settle;
-    settle.start();
-    spinUntil([&] { return settle.elapsed() > 1500; }); // the loader finishes in the background
-    std::printf("%-30s longest UI pause while closing mid-load and after %.1f ms\n", label, pauses.longest());
+    const QString path = QDir(folder).filePath(u"Bench.log"_s);
+    if (!writeLog(path, size.bytes)) {
+        std::printf("%-6s cannot write the log\n", size.label);
+        return;
+    }
+    catMilliseconds(path); // the file is in the page cache for cat and the viewer alike
+    const double cat = catMilliseconds(path);
+    for (const QString& platform : platforms) {
+        QStringList open{path, u"open"_s};
+        if (size.bytes == 1024 * Megabyte)
+            open.append(u"search"_s);
+        const auto opened = probe(platform, open);
+        const auto answers = probe(platform, {path, u"answers"_s});
+        std::printf("%-6s %-9s first screen %7s ms | status line %7s ms | peak +%5s MB | cat %7.1f ms | longest "
+                    "pause %6s ms\n",
+                    size.label, qPrintable(platform), qPrintable(opened.value(u"firstScreenMs"_s)),
+                    qPrintable(opened.value(u"statusMs"_s)), qPrintable(opened.value(u"peakMB"_s)), cat,
+                    qPrintable(opened.value(u"longestPauseMs"_s)));
+        std::printf("%-6s %-9s answers%s: Page Down %s ms, Ctrl+End %s ms, scroll-bar drag %s ms, typed "
+                    "character %s ms\n",
+                    "", "", answers.value(u"answeredWhileScanning"_s) == u"1.0"_s ? " while scanning" : "",
+                    qPrintable(answers.value(u"pageDownMs"_s)), qPrintable(answers.value(u"ctrlEndMs"_s)),
+                    qPrintable(answers.value(u"dragMs"_s)), qPrintable(answers.value(u"keyMs"_s)));
+        if (opened.contains(u"searchMs"_s))
+            std::printf("%-6s %-9s search through the whole log %s ms, longest pause meanwhile %s ms\n", "", "",
+                        qPrintable(opened.value(u"searchMs"_s)), qPrintable(opened.value(u"searchPauseMs"_s)));
+        std::printf("%-6s %-9s %s\n", "", "", qPrintable(opened.value(u"status"_s)));
+    }
+    QFile::remove(path);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QTemporaryDir output;
-    const QTemporaryDir appFolder;
-    const bool written = writeLog(output.filePath(u"Small.log"_s), Megabyte, Megabyte - 2000) &&
-                         writeLog(output.filePath(u"LargeEnd.log"_s), 100 * Megabyte, 100 * Megabyte - 2000) &&
-                         writeLog(output.filePath(u"LargeStart.log"_s), 100 * Megabyte, 2000) &&
-                         writeLog(output.filePath(u"LargeLegacy.log"_s), 100 * Megabyte, 100 * Megabyte - 2000,
-                                  "Documenting module \xc4nderungen.bas\r\n");
-    if (!output.isValid() || !appFolder.isValid() || !written) {
-        std::printf("cannot write the logs\n");
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::printf("no temporary folder\n");
         return 1;
     }
-
-    FakePlatform platform;
-    Form1 form(platform, appFolder.path());
-    form.settings().txtOutputFolder = output.path();
-    form.show();
-
-    benchView(form, u"Small"_s, "1 MB log");
-    benchView(form, u"LargeEnd"_s, "100 MB log, sentence near end");
-    benchView(form, u"LargeStart"_s, "100 MB log, near start");
-    benchView(form, u"LargeLegacy"_s, "100 MB log, not UTF-8");
-    benchSteps(platform, output.filePath(u"LargeEnd.log"_s), "100 MB log, sentence near end");
-    benchSteps(platform, output.filePath(u"LargeStart.log"_s), "100 MB log, near start");
-    benchSteps(platform, output.filePath(u"LargeLegacy.log"_s), "100 MB log, not UTF-8");
-    benchCloseMidLoad(form, u"LargeEnd"_s, "100 MB log");
+    QStringList platforms{u"offscreen"_s};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms.append(u"xcb"_s);
+    loadAverage("before");
+    const Size sizes[] = {
+        {"1 MB", Megabyte}, {"100 MB", 100 * Megabyte}, {"1 GB", 1024 * Megabyte}, {"4 GB", 4096 * Megabyte}};
+    for (const Size& size : sizes) {
+        const qint64 free = QStorageInfo(folder.path()).bytesAvailable();
+        if (free < size.bytes + 1024 * Megabyte) {
+            std::printf("%-6s skipped: %lld MB free in %s\n", size.label, free / Megabyte, qPrintable(folder.path()));
+            continue;
+        }
+        benchSize(size, folder.path(), platforms);
+    }
+    loadAverage("after");
     return 0;
 }

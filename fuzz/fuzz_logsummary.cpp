@@ -1,10 +1,13 @@
 // The log summary on any bytes: the bytes are a log file's content, decoded as the program decodes
 // logs, and summarised into the status line the viewer shows. The status line keeps one of its two
 // forms (three for an unreadable log), a marker it reports is in the log, and a duration it reports
-// comes from a duration sentence of the log.
+// comes from a duration sentence of the log. And the viewer's own way to the status line, a scan of
+// the bytes that never holds the text (in slices of a size the input picks, so that every text the
+// rules look for also falls across slices), gives exactly the line the pattern facility gives.
 
 #include "FuzzSupport.h"
 #include "engine/LogSummary.h"
+#include "logview/LogScan.h"
 #include "platform/FileCodePage.h"
 
 using namespace Qt::StringLiterals;
@@ -36,9 +39,15 @@ void checkStatusLine(const QString& log, const QString& status)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString log = LogText(FileContent{fuzz::bytesOf(data, size), QString()}, FileCodePage::host());
-    const QString box = LogBoxText(log);
-    fuzz::require(!box.isEmpty(), "the log box is empty");
-    checkStatusLine(log, LogStatusLine(log));
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const QString log = FileCodePage::host().decode(bytes);
+    const QString status = LogStatusLine(log);
+    checkStatusLine(log, status);
+    if (!log.isEmpty()) {
+        const qint64 slice = 4 + (size > 0 ? data[size - 1] % 61 : 0);
+        const QString scanned = StatusLineOf(LogScan::scanAll(bytes, FileCodePage::host(), slice).facts);
+        fuzz::require(scanned == status, "the scan's status line is not the pattern facility's",
+                      scanned + u" / "_s + status);
+    }
     return 0;
 }

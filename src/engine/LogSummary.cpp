@@ -20,6 +20,7 @@ const QString Unknown = u"Unknown"_s;
 // The summary is one line: line breaks in the duration read as spaces, and a duration
 // that runs on for pages (a sentence whose full stop never came) is cut short.
 constexpr qsizetype LongestDuration = 200;
+static_assert(LogFacts::DurationPrefix > 2 * LongestDuration, "a duration's prefix gives its line");
 
 QString asOneShortLine(QString duration)
 {
@@ -60,17 +61,13 @@ QString LogStatusLine(const QString& logText)
 {
     if (logText.isEmpty())
         return statusLine(Unknown, Unknown);
-    if (!holdsCompletionMarker(logText))
+    const bool completed = holdsCompletionMarker(logText);
+    return StatusLineOf({completed, completed ? durationOf(logText) : std::nullopt});
+}
+
+QString StatusLineOf(const LogFacts& facts)
+{
+    if (!facts.completed)
         return statusLine(Unknown, u"No"_s);
-    return statusLine(asOneShortLine(durationOf(logText).value_or(Unknown)), u"Yes"_s);
-}
-
-QString LogText(FileContent file, const FileCodePage& codePage)
-{
-    return file.bytes ? codePage.decode(std::exchange(*file.bytes, {})) : QString();
-}
-
-QString LogBoxText(const QString& logText)
-{
-    return logText.isEmpty() ? UnreadableLogText : logText;
+    return statusLine(asOneShortLine(facts.duration.value_or(Unknown)), u"Yes"_s);
 }

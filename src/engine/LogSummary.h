@@ -1,20 +1,16 @@
 #pragma once
 
-#include "platform/FileAccess.h"
-#include "platform/FileCodePage.h"
+#include "logview/LogFacts.h"
 
 #include <QString>
 
 // The content box's text for a log that is empty or cannot be read.
 extern const QString UnreadableLogText;
 
-// The log's text, decoded as the host's files are decoded; empty when the log is empty
-// or cannot be read. The bytes are let go as soon as they are decoded, so that a large
-// log is held only once.
-QString LogText(FileContent file, const FileCodePage& codePage);
-
-// What the content box shows of the log's text.
-QString LogBoxText(const QString& logText);
-
-// The one-line summary of the log's text: whether the run completed, and how long it took.
+// The one-line summary of a log's text: whether the run completed, and how long it took. The
+// duration is taken out with the pattern facility, as the status line's rules give it.
 QString LogStatusLine(const QString& logText);
+
+// The same summary from facts a scan of a non-empty log found (LogScan finds them without
+// holding the text).
+QString StatusLineOf(const LogFacts& facts);

@@ -44,7 +44,7 @@ std::optional<UINT> windowsCodePage(const QString& name)
     return number ? std::optional(codePage) : std::nullopt;
 }
 
-QString fromCodePage(UINT codePage, const QByteArray& bytes)
+QString fromCodePage(UINT codePage, QByteArrayView bytes)
 {
     const int size = int(bytes.size());
     const int length = MultiByteToWideChar(codePage, 0, bytes.constData(), size, nullptr, 0);
@@ -98,7 +98,7 @@ QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
     return bytes;
 }
 
-QString decodeWith(const QString& codePage, const QByteArray& bytes)
+QString decodeWith(const QString& codePage, QByteArrayView bytes)
 {
 #ifdef _WIN32
     if (const std::optional<UINT> windows = windowsCodePage(codePage))
@@ -121,6 +121,32 @@ char32_t firstUnencodable(const QString& codePage, const QString& text)
         i += length;
     }
     return None;
+}
+
+qsizetype unitSize(QStringConverter::Encoding encoding)
+{
+    switch (encoding) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return 2;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// A file in UTF-16 or UTF-32 whose last unit was cut short keeps a trace of it.
+QString decodeMarked(const QByteArray& bytes, const FileCodePage::ByteOrderMark& mark)
+{
+    QStringDecoder decoder(mark.encoding);
+    QString text = decoder(bytes);
+    if ((bytes.size() - mark.length) % unitSize(mark.encoding) != 0)
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
 }
 
 } // namespace
@@ -173,13 +199,33 @@ FileCodePage::Encoded FileCodePage::encode(const QString& text) const
     return encoded;
 }
 
+std::optional<FileCodePage::ByteOrderMark> FileCodePage::byteOrderMark(QByteArrayView start)
+{
+    const auto marked = QStringConverter::encodingForData(start);
+    if (!marked)
+        return std::nullopt;
+    const qsizetype length = *marked == QStringConverter::Utf8 ? 3 : unitSize(*marked);
+    return ByteOrderMark{*marked, length};
+}
+
+bool FileCodePage::endsInsideUtf8Sequence(QByteArrayView bytes)
+{
+    qsizetype continuations = 0;
+    while (continuations < 3 && continuations < bytes.size() &&
+           (uchar(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80)
+        ++continuations;
+    if (continuations == bytes.size())
+        return false;
+    const uchar lead = uchar(bytes[bytes.size() - 1 - continuations]);
+    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > continuations + 1;
+}
+
 QString FileCodePage::decode(const QByteArray& bytes) const
 {
     // Notepad's "Unicode" files announce themselves with a byte-order mark.
-    if (const auto marked = QStringConverter::encodingForData(bytes); marked && *marked != QStringConverter::Utf8) {
-        QStringDecoder decoder(*marked);
-        return decoder(bytes);
-    }
+    if (const auto mark = byteOrderMark(bytes); mark && mark->encoding != QStringConverter::Utf8)
+        return decodeMarked(bytes, *mark);
     // In slices, so a file that is not UTF-8 is given up on at its first bad slice.
     constexpr qsizetype Slice = 1 << 20;
     QStringDecoder utf8(QStringConverter::Utf8);
@@ -187,10 +233,37 @@ QString FileCodePage::decode(const QByteArray& bytes) const
     text.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size(); at += Slice) {
         text += utf8(QByteArrayView(bytes).sliced(at, std::min(Slice, bytes.size() - at)));
-        if (utf8.hasError()) {
-            text = QString(); // a large file is not held twice while it is read again
-            return decodeWith(m_legacyName, bytes);
-        }
+        if (utf8.hasError())
+            break;
+    }
+    // A sequence the file never finishes makes it no UTF-8 file, as a bad byte does.
+    if (utf8.hasError() || endsInsideUtf8Sequence(bytes)) {
+        text = QString(); // a large file is not held twice while it is read again
+        return decodeWith(m_legacyName, bytes);
     }
     return text;
+}
+
+QString FileCodePage::decodeLegacy(QByteArrayView bytes) const
+{
+    return decodeWith(m_legacyName, bytes);
+}
+
+std::bitset<256> FileCodePage::legacyLeadBytes() const
+{
+    std::bitset<256> leads;
+#ifdef _WIN32
+    if (m_legacyName.isEmpty()) {
+        for (int byte = 0x80; byte < 0x100; ++byte)
+            leads[size_t(byte)] = IsDBCSLeadByte(BYTE(byte)) != FALSE;
+        return leads;
+    }
+#endif
+    // A lead byte alone gives no character yet: the decoder waits for the next byte.
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        QStringDecoder decoder(m_legacyName.toLatin1().constData());
+        const char alone = char(byte);
+        leads[size_t(byte)] = QString(decoder.decode(QByteArrayView(&alone, 1))).isEmpty() && !decoder.hasError();
+    }
+    return leads;
 }

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 
+#include <bitset>
 #include <optional>
 
 // How batch files and logs are turned into text and back. Files are written in the
@@ -11,7 +13,8 @@
 // and the legacy code page otherwise, so a file written on either host reads back on
 // the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
 // of Western European Windows. UTF-16 and UTF-32 files are read when a byte-order mark
-// says so.
+// says so. A file that ends inside a UTF-8 sequence is no UTF-8 file; bytes left over at
+// the end of a UTF-16 or UTF-32 file read as U+FFFD.
 class FileCodePage;
 
 // How WideCharToMultiByte is called for a Windows code page. Most code pages take
@@ -37,6 +40,16 @@ public:
     // One code page for writing and for reading what is not UTF-8 ("windows-1252").
     static FileCodePage named(const QString& name);
 
+    // The byte-order mark a file starts with, if any.
+    struct ByteOrderMark
+    {
+        QStringConverter::Encoding encoding;
+        qsizetype length;
+    };
+    static std::optional<ByteOrderMark> byteOrderMark(QByteArrayView start);
+    // Whether the bytes stop inside a UTF-8 sequence that more bytes could still finish.
+    static bool endsInsideUtf8Sequence(QByteArrayView bytes);
+
     struct Encoded
     {
         QByteArray bytes;
@@ -47,6 +60,13 @@ public:
     QString name() const;
     Encoded encode(const QString& text) const;
     QString decode(const QByteArray& bytes) const;
+
+    // Bytes that start at a character of the legacy code page, decoded without regard to
+    // what came before them.
+    QString decodeLegacy(QByteArrayView bytes) const;
+    // The bytes that open a character of two bytes in the legacy code page; none in the
+    // code pages of one byte a character, such as windows-1252.
+    std::bitset<256> legacyLeadBytes() const;
 
 private:
     FileCodePage(const QString& writeName, const QString& legacyName);

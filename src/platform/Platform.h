@@ -68,8 +68,8 @@ public:
     virtual void showHelpFile(QWidget* owner, const QString& path) = 0;
 
     // Whole regular files, up to `largest` bytes when given (ReadWholeFile); the code page
-    // turns their bytes into text and back. readFile and the code page keep no state, so
-    // the log viewer may call them from its loading thread.
+    // turns their bytes into text and back. The code page keeps no state, so the log view
+    // decodes with it on its own threads.
     virtual FileContent readFile(const QString& path, std::optional<qint64> largest) const = 0;
     // Replaces the file atomically; the system's reason when it could not be written.
     virtual std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) = 0;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "ui/PlainTextBox.h"
 
-// The box that shows the engine's command line. It wraps lines at the spaces between
-// the items, never after the "-" of an option or the "/" of a path: a zero-width
-// joiner after each of them holds the next character to it. The joiners are only
-// shown; commandLine() and copied text come without them.
-class CommandLineBox : public QPlainTextEdit
+#include <memory>
+
+// The box that shows the engine's command line. Its rows end only at the spaces between the
+// items, never after the "-" of an option or the "/" of a path, and it holds the line exactly
+// as it is, so that copying, screen readers and automation get the line itself.
+class CommandLineBox : public PlainTextBox
 {
     Q_OBJECT
 
@@ -16,7 +17,6 @@ public:
     void setCommandLine(const QString& line);
     QString commandLine() const;
 
-protected:
-    QMimeData* createMimeDataFromSelection() const override;
-    void keyPressEvent(QKeyEvent* event) override;
+private:
+    std::unique_ptr<LogDocument> m_line;
 };

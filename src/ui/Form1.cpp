@@ -48,7 +48,8 @@ Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
 {
     auto* box = place<Box>(frame, name, geometry);
     box->setAccessibleName(frame->title());
-    box->setTabChangesFocus(true);
+    if constexpr (std::is_base_of_v<QPlainTextEdit, Box>)
+        box->setTabChangesFocus(true); // the command-line box takes no tabs anyway
     QPalette grey = box->palette();
     grey.setColor(QPalette::Base, grey.color(QPalette::Window));
     box->setPalette(grey);

@@ -1,36 +1,18 @@
 #include "ui/frmViewLog.h"
 
+#include "engine/LogSummary.h"
+#include "logview/LogSource.h"
 #include "platform/Platform.h"
-#include "ui/BlockTextEdit.h"
-#include "ui/LogLoader.h"
+#include "ui/Placement.h"
+#include "ui/PlainTextBox.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
+#include "ui/frmFind.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-template <typename Widget> Widget* place(QWidget* container, const QString& name, const QRect& geometry)
-{
-    auto* widget = new Widget(container);
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QGroupBox* placeFrame(QWidget* container, const QString& name, const QString& caption, const QRect& geometry)
-{
-    auto* frame = place<QGroupBox>(container, name, geometry);
-    frame->setTitle(caption);
-    frame->setAccessibleName(caption);
-    return frame;
-}
-
-} // namespace
 
 frmViewLog::frmViewLog(const Platform& platform, const QString& logPath, QWidget* owner) : QDialog(owner)
 {
@@ -39,52 +21,61 @@ frmViewLog::frmViewLog(const Platform& platform, const QString& logPath, QWidget
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
     createControls();
-    // The loader belongs to the owner when there is one: closing the viewer mid-load
-    // then waits for nothing, and the owner, which outlives the viewer, ends it at last.
-    startLoading(platform, logPath, owner ? static_cast<QObject*>(owner) : this);
-}
-
-frmViewLog::~frmViewLog()
-{
-    if (m_loader)
-        m_loader->requestInterruption();
+    openLog(logPath, platform.codePage());
 }
 
 void frmViewLog::createControls()
 {
-    Frame1 = placeFrame(this, u"Frame1"_s, u"Log File Contents"_s, TwipsRect(120, 120, 10215, 5895));
-    txtLogFileContent = place<BlockTextEdit>(Frame1, u"txtLogFileContent"_s, TwipsRect(120, 240, 9975, 5535));
+    Frame1 = placeCaptioned<QGroupBox>(this, u"Frame1"_s, u"Log File Contents"_s, TwipsRect(120, 120, 10215, 5895));
+    txtLogFileContent = place<PlainTextBox>(Frame1, u"txtLogFileContent"_s, TwipsRect(120, 240, 9975, 5535));
     txtLogFileContent->setAccessibleName(Frame1->title());
-    txtLogFileContent->setEnabled(false); // until the log is in
 
-    Frame2 = placeFrame(this, u"Frame2"_s, u"Log File Status"_s, TwipsRect(120, 6120, 10215, 615));
+    Frame2 = placeCaptioned<QGroupBox>(this, u"Frame2"_s, u"Log File Status"_s, TwipsRect(120, 6120, 10215, 615));
     lblLogFileStatus = place<QLabel>(Frame2, u"lblLogFileStatus"_s, TwipsRect(120, 240, 7575, 255));
     lblLogFileStatus->setTextFormat(Qt::PlainText);
-    lblLogFileStatus->setAccessibleName(Frame2->title());
 
-    btnClose = place<QPushButton>(this, u"btnClose"_s, TwipsRect(9120, 6840, 1215, 375));
-    btnClose->setText(u"Close"_s);
-    btnClose->setAccessibleName(btnClose->text());
+    btnClose = placeCaptioned<QPushButton>(this, u"btnClose"_s, u"Close"_s, TwipsRect(9120, 6840, 1215, 375));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 
-    setTabOrder(btnClose, txtLogFileContent);
+    SetFocusOrder({btnClose, txtLogFileContent});
     btnClose->setFocus();
+
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+            [this] { findDialog()->showForSelection(); });
+    frmFind::TakeFindAgainKeys(this, [this](bool up) { findDialog()->findAgain(up); });
 }
 
-void frmViewLog::startLoading(const Platform& platform, const QString& logPath, QObject* loaderOwner)
+// The log is read where it is shown; its status line comes once the scan has been through it.
+// A log that cannot be read, or holds no text, shows so at once.
+void frmViewLog::openLog(const QString& logPath, const FileCodePage& codePage)
 {
-    m_loader = new LogLoader(platform, logPath, platform.codePage(), loaderOwner);
-    connect(m_loader, &QThread::finished, this, &frmViewLog::showLoadedLog);
-    connect(m_loader, &QThread::finished, m_loader, &QObject::deleteLater);
-    m_loader->start();
+    if (const std::shared_ptr<FileLogSource> source = FileLogSource::open(logPath);
+        source && source->currentSize() > 0) {
+        m_document = new LogDocument(source, codePage, this);
+        connect(m_document, &LogDocument::scanned, this,
+                [this] { showStatusLine(StatusLineOf(*m_document->facts())); });
+        if (m_document->size() <= m_document->codec().textStart()) { // a byte-order mark and nothing else
+            delete m_document;
+            m_document = nullptr;
+        }
+    }
+    if (!m_document) {
+        m_document = new LogDocument(UnreadableLogText, this);
+        showStatusLine(LogStatusLine({}));
+    }
+    txtLogFileContent->setDocument(m_document);
 }
 
-void frmViewLog::showLoadedLog()
+// The status line is also what screen readers hear for the label.
+void frmViewLog::showStatusLine(const QString& statusLine)
 {
-    std::optional<LogLoader::Loaded> loaded = m_loader->takeResult();
-    if (!loaded)
-        return;
-    txtLogFileContent->setText(std::move(loaded->text));
-    txtLogFileContent->setEnabled(true);
-    lblLogFileStatus->setText(loaded->statusLine);
+    lblLogFileStatus->setText(statusLine);
+    lblLogFileStatus->setAccessibleName(statusLine);
+}
+
+frmFind* frmViewLog::findDialog()
+{
+    if (!m_find)
+        m_find = new frmFind(txtLogFileContent, this);
+    return m_find;
 }

@@ -1,34 +1,37 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
-class BlockTextEdit;
-class LogLoader;
+class FileCodePage;
+class LogDocument;
+class PlainTextBox;
 class Platform;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class frmFind;
 
 // The log viewer: the engine's log as it was when the window opened, and a one-line
-// summary under it. What is typed into the log's box is never saved.
+// summary under it. The log is read in stretches as it is shown, and scanned once in the
+// background for the summary. What is typed into the log's box is never saved.
 class frmViewLog : public QDialog
 {
     Q_OBJECT
 
 public:
     frmViewLog(const Platform& platform, const QString& logPath, QWidget* owner);
-    ~frmViewLog() override;
 
 private:
     void createControls();
-    void startLoading(const Platform& platform, const QString& logPath, QObject* loaderOwner);
-    void showLoadedLog();
+    void openLog(const QString& logPath, const FileCodePage& codePage);
+    void showStatusLine(const QString& statusLine);
+    frmFind* findDialog();
 
-    QPointer<LogLoader> m_loader;
+    LogDocument* m_document = nullptr;
+    frmFind* m_find = nullptr;
 
     QGroupBox* Frame1 = nullptr;
-    BlockTextEdit* txtLogFileContent = nullptr;
+    PlainTextBox* txtLogFileContent = nullptr;
     QGroupBox* Frame2 = nullptr;
     QLabel* lblLogFileStatus = nullptr;
     QPushButton* btnClose = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/LogSummary.h"
+#include "logview/LogScan.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -11,9 +13,9 @@ class LogSummaryTest : public QObject
 private Q_SLOTS:
     void statusLineSummarisesTheLog_data();
     void statusLineSummarisesTheLog();
-    void contentIsTheDecodedLog_data();
-    void contentIsTheDecodedLog();
     void unreadableLogSaysSoAndKnowsNothing();
+    void scanFindsWhatThePatternFinds_data();
+    void scanFindsWhatThePatternFinds();
 };
 
 namespace {
@@ -27,6 +29,44 @@ QString completed(const QString& timeTaken)
 
 const QString NotCompleted = u"Time Taken: Unknown       Documentation Process Completed?: No"_s;
 const QString NothingKnown = u"Time Taken: Unknown       Documentation Process Completed?: Unknown"_s;
+
+// The status line from a scan of the log's bytes, which never holds the whole text; slice is
+// how many bytes the scan takes at a time.
+QString scannedStatusLine(const QByteArray& bytes, const FileCodePage& codePage, qint64 slice = 65536)
+{
+    return StatusLineOf(LogScan::scanAll(bytes, codePage, slice).facts);
+}
+
+// A log made of pieces that the summary's rules turn on, in any order.
+QByteArray randomLog(QRandomGenerator& random)
+{
+    static const QByteArray pieces[] = {"Documentation generation took ",
+                                        "documentation GENERATION TOOK ",
+                                        "Documentation generation took",
+                                        "DOCUMENTATION GENERATION COMPLETE",
+                                        "DOCUMENTATION GENERATION COMPLET",
+                                        ".",
+                                        "..",
+                                        "\r\n",
+                                        "\n",
+                                        "\r",
+                                        " ",
+                                        "42 seconds",
+                                        "3.5",
+                                        "x",
+                                        "caf\xc3\xa9",
+                                        "\xe9",
+                                        "\xf0\x9f\x98\x80",
+                                        "\xc3",
+                                        QByteArray(4100, 'y'),
+                                        "\xef\xbb\xbf",
+                                        "took ",
+                                        "Documentation "};
+    QByteArray log = random.bounded(8) == 0 ? "\xef\xbb\xbf"_ba : QByteArray();
+    for (int count = random.bounded(30); count > 0; --count)
+        log += pieces[random.bounded(int(std::size(pieces)))];
+    return log;
+}
 
 } // namespace
 
@@ -88,32 +128,45 @@ void LogSummaryTest::statusLineSummarisesTheLog()
 {
     QFETCH(QByteArray, log);
     QFETCH(QString, statusLine);
-    QCOMPARE(LogStatusLine(LogText({log, {}}, FileCodePage::host())), statusLine);
-}
-
-void LogSummaryTest::contentIsTheDecodedLog_data()
-{
-    QTest::addColumn<QByteArray>("log");
-    QTest::addColumn<QString>("content");
-
-    QTest::addRow("UTF-8") << "Caf\xc3\xa9\r\nDone.\r\n"_ba << u"Caf\u00e9\r\nDone.\r\n"_s;
-    QTest::addRow("not UTF-8: the legacy code page") << "Caf\xe9\r\n"_ba << u"Caf\u00e9\r\n"_s;
-    QTest::addRow("zero bytes stay") << "a\x00z"_ba << u"a\u0000z"_s;
-    QTest::addRow("empty") << QByteArray() << UnreadableLogText;
-}
-
-void LogSummaryTest::contentIsTheDecodedLog()
-{
-    QFETCH(QByteArray, log);
-    QFETCH(QString, content);
-    QCOMPARE(LogBoxText(LogText({log, {}}, FileCodePage::named(u"windows-1252"_s))), content);
+    QCOMPARE(LogStatusLine(FileCodePage::host().decode(log)), statusLine);
+    if (!log.isEmpty())
+        QCOMPARE(scannedStatusLine(log, FileCodePage::host()), statusLine);
 }
 
 void LogSummaryTest::unreadableLogSaysSoAndKnowsNothing()
 {
-    const QString text = LogText({std::nullopt, u"Sharing violation"_s}, FileCodePage::host());
-    QCOMPARE(LogBoxText(text), u"<unable to read contents of log file>"_s);
-    QCOMPARE(LogStatusLine(text), NothingKnown);
+    QCOMPARE(LogStatusLine({}), NothingKnown);
+}
+
+void LogSummaryTest::scanFindsWhatThePatternFinds_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<bool>("utf16");
+    QTest::addRow("windows-1252") << u"windows-1252"_s << false;
+    QTest::addRow("Shift_JIS") << u"Shift_JIS"_s << false;
+    QTest::addRow("UTF-16 with its mark") << u"windows-1252"_s << true;
+}
+
+// The scan's status line is the pattern facility's, on random logs read in slices of random
+// sizes, so that every text the rules look for also falls across slices.
+void LogSummaryTest::scanFindsWhatThePatternFinds()
+{
+    QFETCH(QString, codePage);
+    QFETCH(bool, utf16);
+    const FileCodePage pages = FileCodePage::named(codePage);
+    QRandomGenerator random(3);
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray log = randomLog(random);
+        if (utf16) {
+            const QString text = QString::fromUtf8(log);
+            log = "\xff\xfe"_ba + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        }
+        const QString text = pages.decode(log);
+        if (text.isEmpty())
+            continue;
+        const qint64 slice = 4 + random.bounded(60);
+        QCOMPARE(scannedStatusLine(log, pages, slice), LogStatusLine(text));
+    }
 }
 
 QTEST_APPLESS_MAIN(LogSummaryTest)

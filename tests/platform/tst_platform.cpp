@@ -352,6 +352,29 @@ private Q_SLOTS:
         QCOMPARE(FileCodePage::host().encode(u"\U0001F600"_s).unencodable, std::nullopt);
     }
 
+    // Decoding goes to the end of the file: a sequence it never finishes makes it no UTF-8
+    // file, and bytes left over in UTF-16 keep a trace.
+    void theWholeFileIsDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("a character cut short at the end")
+            << QByteArray("caf\xc3\xa9 \xe9") << u"caf\u00c3\u00a9 \u00e9"_s;
+        QTest::addRow("one byte of a character") << QByteArray("\xc3") << u"\u00c3"_s;
+        QTest::addRow("whole characters") << QByteArray("caf\xc3\xa9") << u"caf\u00e9"_s;
+        QTest::addRow("UTF-16, an odd byte") << QByteArray("\xff\xfe"
+                                                           "a\0b",
+                                                           5)
+                                             << u"a\ufffd"_s;
+    }
+
+    void theWholeFileIsDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FileCodePage::named(u"windows-1252"_s).decode(bytes), text);
+    }
+
     void aByteOrderMarkIsNoText()
     {
         QCOMPARE(FileCodePage::host().decode(QByteArray("\xef\xbb\xbf"

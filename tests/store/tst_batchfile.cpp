@@ -69,6 +69,7 @@ private Q_SLOTS:
     void pipesDevicesAndHugeFilesAreRefused_data();
     void pipesDevicesAndHugeFilesAreRefused();
     void aFullDiskKeepsTheOldFileAndSaysWhy();
+    void aFileInAnotherEncodingLoads_data();
     void aFileInAnotherEncodingLoads();
     void aHugeFileLoads();
 };
@@ -811,14 +812,26 @@ void BatchFileTest::aFullDiskKeepsTheOldFileAndSaysWhy()
 #endif
 }
 
+void BatchFileTest::aFileInAnotherEncodingLoads_data()
+{
+    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"Übersicht\" \r\n"_s;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("project");
+    QTest::addRow("UTF-16 with its mark") << QByteArray(utf16(line)) << u"Übersicht"_s;
+    // A sequence the file never finishes makes it no UTF-8 file: all of it is read in the legacy code page.
+    QTest::addRow("UTF-8 cut short at the end") << line.toUtf8() + "rem \xc3" << u"\u00c3\u0153bersicht"_s;
+}
+
 void BatchFileTest::aFileInAnotherEncodingLoads()
 {
-    const QString line = u"\"C:\\Tools\\Parchwise.exe\" --project=\"Übersicht\" "_s;
-    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    const QString path = writeFile(u"unicode.bat"_s, utf16(line + u"\r\n"_s));
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, project);
+    m_platform.fileCodePage = FileCodePage::named(u"windows-1252"_s);
+    const QString path = writeFile(u"encoded.bat"_s, bytes);
     TaskSettings settings;
     QVERIFY(LoadBatchFile(m_platform, nullptr, settings, path, m_appFolder.path()));
-    QCOMPARE(settings.txtProjectName, u"Übersicht"_s);
+    QCOMPARE(settings.txtProjectName, project);
 }
 
 // A 50 MB file whose engine line is 10 MB long loads without trouble.

@@ -6,6 +6,7 @@
 #include "store/BatchFileWriter.h"
 #include "ui/CommandLineBox.h"
 #include "ui/Form1.h"
+#include "ui/PlainTextBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,12 +14,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +59,15 @@ bool saveChoosers(Form1& window, const QDir& output)
     return true;
 }
 
-// The log viewer over a short finished run, once its log is in.
+void waitUntil(const std::function<bool()>& done)
+{
+    for (const QDeadlineTimer deadline(10000); !done() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool grabFind(QDialog* viewer, const QDir& output);
+
+// The log viewer over a short finished run, once its status line is in.
 bool grabLogViewer(Form1& window, const QDir& output)
 {
     const QTemporaryDir logFolder;
@@ -71,12 +84,10 @@ bool grabLogViewer(Form1& window, const QDir& output)
     window.showSettings();
     window.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
     auto* viewer = window.findChild<QDialog*>(u"frmViewLog"_s);
-    QWidget* box = viewer ? viewer->findChild<QWidget*>(u"txtLogFileContent"_s) : nullptr;
-    for (const QDeadlineTimer deadline(10000); box && !box->isEnabled() && !deadline.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const QString file = output.filePath(u"frmViewLog.png"_s);
-    std::printf("%s\n", qPrintable(file));
-    return box && box->isEnabled() && viewer->grab().save(file);
+    auto* status = viewer ? viewer->findChild<QLabel*>(u"lblLogFileStatus"_s) : nullptr;
+    waitUntil([&] { return status && !status->text().isEmpty(); });
+    return status && !status->text().isEmpty() && savePicture(viewer, output, u"frmViewLog"_s) &&
+           grabFind(viewer, output);
 }
 
 // A box as the program shows it, with the text its own code gave the scripted host.
@@ -128,7 +139,32 @@ bool saveRefusals(Form1& window, FakePlatform& platform, const QDir& output)
     return saveBox(window, platform, output, u"StartFailure"_s);
 }
 
-// The database dialog opened on the first row, the About box, the file chooser and the log viewer.
+// The Find dialog over the viewer: a match found and selected, and a text that is not there.
+bool grabFind(QDialog* viewer, const QDir& output)
+{
+    for (QShortcut* shortcut : viewer->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QKeySequence::Find))
+            Q_EMIT shortcut->activated();
+    }
+    auto* find = viewer->findChild<QDialog*>(u"frmFind"_s);
+    if (!find)
+        return false;
+    auto* what = find->findChild<QLineEdit*>(u"txtFindWhat"_s);
+    auto* next = find->findChild<QPushButton*>(u"cmdFindNext"_s);
+    auto* box = viewer->findChild<PlainTextBox*>(u"txtLogFileContent"_s);
+    what->setText(u"Module12"_s);
+    next->click();
+    waitUntil([&] { return box->selectionStart() != box->selectionEnd(); });
+    if (!savePicture(viewer, output, u"frmViewLog-Find"_s) || !savePicture(find, output, u"frmFind"_s))
+        return false;
+    auto* said = find->findChild<QLabel*>(u"lblFindStatus"_s);
+    what->setText(u"Module99"_s);
+    next->click();
+    waitUntil([&] { return !said->text().isEmpty(); });
+    return savePicture(find, output, u"frmFind-NotFound"_s);
+}
+
+// The database dialog opened on the first row, the About box, the file chooser, the log viewer and Find.
 bool saveDialogs(Form1& window, const QDir& output)
 {
     window.findChild<QListWidget*>(u"ListDatabases"_s)->setCurrentRow(0);

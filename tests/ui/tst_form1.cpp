@@ -4,6 +4,7 @@
 #include "ui/CommandLineBox.h"
 #include "ui/Form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,8 +29,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QToolTip>
 
 #include <memory>
@@ -141,7 +140,7 @@ private Q_SLOTS:
         for (const QWidget* widget : widgets) {
             const bool isControl =
                 qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
-                qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QListWidget*>(widget) ||
+                qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QListWidget*>(widget) ||
                 qobject_cast<const QComboBox*>(widget) || qobject_cast<const QGroupBox*>(widget) ||
                 qobject_cast<const QLabel*>(widget) || qobject_cast<const QTabWidget*>(widget);
             if (isControl && !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s))
@@ -507,7 +506,7 @@ private Q_SLOTS:
     void runStartsAHandEditedLineAsTyped()
     {
         start();
-        auto* box = control<QPlainTextEdit>(u"txtCommandLineOptions"_s);
+        auto* box = control<CommandLineBox>(u"txtCommandLineOptions"_s);
         box->setFocus();
         box->selectAll();
         const QString typed = u"\"C:\\Tools\\Doc\\Parchwise.exe\" --v=0  --project=\"Mine\" --extra"_s;
@@ -616,7 +615,7 @@ private Q_SLOTS:
         start();
         const QColor grey = m_form->palette().color(QPalette::Window);
         for (const QString& name : {u"txtCommandLineOptions"_s, u"txtStatus"_s}) {
-            const QImage picture = control<QPlainTextEdit>(name)->viewport()->grab().toImage();
+            const QImage picture = control<QAbstractScrollArea>(name)->viewport()->grab().toImage();
             QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3), grey);
         }
         const QImage projectName = control(u"txtProjectName"_s)->grab().toImage();
@@ -688,15 +687,20 @@ private Q_SLOTS:
                              u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\orders.mdb"_s);
             s.CheckGuessStoredProcedureCalls = 1;
         });
-        auto* box = control<QPlainTextEdit>(u"txtCommandLineOptions"_s);
-        const QTextBlock block = box->document()->firstBlock();
-        const QTextLayout* layout = block.layout();
-        QVERIFY(layout->lineCount() > 2);
-        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-            const QTextLine shown = layout->lineAt(i);
-            const QChar last = block.text().at(shown.textStart() + shown.textLength() - 1);
-            QVERIFY2(last == u' ', qPrintable(block.text().mid(shown.textStart(), shown.textLength())));
+        auto* box = control<CommandLineBox>(u"txtCommandLineOptions"_s);
+        // The rows as they are shown, read as a screen reader reads them.
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), line());
+        QStringList rows;
+        for (int offset = 0, start = 0, end = 0; offset < text->characterCount(); offset = end) {
+            rows.append(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end));
+            QCOMPARE(start, offset);
         }
+        QVERIFY(rows.size() > 2);
+        for (qsizetype row = 0; row + 1 < rows.size(); ++row)
+            QVERIFY2(rows[row].endsWith(u' '), qPrintable(rows[row]));
+        QCOMPARE(rows.join(QString()), line());
         // Copying gives the line itself.
         box->selectAll();
         box->copy();
@@ -709,7 +713,7 @@ private Q_SLOTS:
         auto* box = control<CommandLineBox>(u"txtCommandLineOptions"_s);
         box->setFocus(); // the project name's LostFocus recomposes first
         box->setCommandLine(u"run --o=1"_s);
-        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->commandLine(), u"run -"_s);

@@ -176,7 +176,7 @@ private Q_SLOTS:
         clickRow(0);
         // A hand-edited line survives until the next recomposition, so it shows whether one ran.
         const QString handEdited = u"edited by hand"_s;
-        m_main.control<QPlainTextEdit>(u"txtCommandLineOptions"_s)->setPlainText(handEdited);
+        m_main.control<CommandLineBox>(u"txtCommandLineOptions"_s)->setCommandLine(handEdited);
 
         const QPointer<FormAddDatabase> dialog = openDialog(opener);
         typeInto(u"TextDatabaseName"_s, u"Changed"_s);

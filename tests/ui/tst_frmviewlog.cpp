@@ -1,8 +1,10 @@
 #include "platform/FakePlatform.h"
-#include "ui/BlockTextEdit.h"
 #include "ui/Form1.h"
+#include "ui/PlainTextBox.h"
 #include "ui/frmViewLog.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
-#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +49,7 @@ private Q_SLOTS:
     void emptyOrUnreadableLogSaysItCannotBeRead_data();
     void emptyOrUnreadableLogSaysItCannotBeRead();
     void largeLogArrivesWhole();
-    void logTooLargeForMemoryCannotBeRead();
+    void aFolderInPlaceOfTheLogCannotBeRead();
     void closingMidLoadIsSafe_data();
     void closingMidLoadIsSafe();
     void reopeningWhileOpenReadsNothingNew();
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void closeAndTheCloseBoxDiscardTheViewer();
     void typingIntoTheLogIsNeverSaved();
     void windowIsLaidOutInTwipsAndNamesItsControls();
+    void screenReadersReadTheLogAndItsStatusLine();
+    void ctrlFOpensFindAndF3FindsAgain();
 };
 
 namespace {
@@ -104,14 +108,16 @@ QDialog* ViewLogTest::openViewer()
     return m_form->findChild<QDialog*>(u"frmViewLog"_s);
 }
 
+// Loaded once the scan has given the status line.
 bool ViewLogTest::isLoaded(QDialog* viewer) const
 {
-    return control<BlockTextEdit>(viewer, u"txtLogFileContent"_s)->isEnabled();
+    return !statusLine(viewer).isEmpty();
 }
 
 QString ViewLogTest::shownText(QDialog* viewer) const
 {
-    return control<BlockTextEdit>(viewer, u"txtLogFileContent"_s)->toPlainText();
+    const LogDocument* document = control<PlainTextBox>(viewer, u"txtLogFileContent"_s)->document();
+    return document->text(0, document->size());
 }
 
 QString ViewLogTest::statusLine(QDialog* viewer) const
@@ -134,6 +140,9 @@ void ViewLogTest::viewerShowsTheLogAndItsSummary_data()
                                                      "DOCUMENTATION GENERATION COMPLETE\n"_ba
                                                   << u"Time Taken: <i>1</i> minute       "
                                                      u"Documentation Process Completed?: Yes"_s;
+    QTest::addRow("only a byte of a character: the legacy code page") << "\xc3"_ba
+                                                                      << u"Time Taken: Unknown       "
+                                                                         u"Documentation Process Completed?: No"_s;
 }
 
 void ViewLogTest::viewerShowsTheLogAndItsSummary()
@@ -145,7 +154,7 @@ void ViewLogTest::viewerShowsTheLogAndItsSummary()
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QTRY_VERIFY(isLoaded(viewer));
-    QCOMPARE(shownText(viewer), QString::fromUtf8(log));
+    QCOMPARE(shownText(viewer), m_platform.codePage().decode(log));
     QCOMPARE(statusLine(viewer), status);
     QCOMPARE(control<QLabel>(viewer, u"lblLogFileStatus"_s)->textFormat(), Qt::PlainText);
 }
@@ -180,7 +189,7 @@ void ViewLogTest::largeLogArrivesWhole()
     QCOMPARE(statusLine(viewer), u"Time Taken: 9 minutes       Documentation Process Completed?: Yes"_s);
     QCOMPARE(shownText(viewer), QString::fromLatin1(log));
 
-    auto* box = control<BlockTextEdit>(viewer, u"txtLogFileContent"_s);
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(box->cursorPosition(), log.size());
@@ -188,16 +197,12 @@ void ViewLogTest::largeLogArrivesWhole()
     QCOMPARE(box->selectedText().size(), log.size());
 }
 
-void ViewLogTest::logTooLargeForMemoryCannotBeRead()
+void ViewLogTest::aFolderInPlaceOfTheLogCannotBeRead()
 {
-    struct OutOfMemory : FakePlatform
-    {
-        FileContent readFile(const QString&, std::optional<qint64>) const override { throw std::bad_alloc(); }
-    };
-    const OutOfMemory platform;
-    auto* viewer = new frmViewLog(platform, logPath(), m_form.get());
-    viewer->show();
-    QTRY_VERIFY(isLoaded(viewer));
+    QVERIFY(QDir(m_output->path()).mkdir(u"Project1.log"_s));
+    m_platform.files = QSet<QString>{logPath()};
+    QDialog* viewer = openViewer();
+    QVERIFY(viewer);
     QCOMPARE(shownText(viewer), u"<unable to read contents of log file>"_s);
     QCOMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: Unknown"_s);
 }
@@ -293,10 +298,10 @@ void ViewLogTest::typingIntoTheLogIsNeverSaved()
     writeLog(ThreeLineLog);
     QPointer<QDialog> viewer = openViewer();
     QTRY_VERIFY(isLoaded(viewer));
-    auto* box = control<BlockTextEdit>(viewer, u"txtLogFileContent"_s);
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
     box->setFocus();
     QTest::keyClicks(box, u"note "_s);
-    QCOMPARE(box->toPlainText(), u"note "_s + QString::fromLatin1(ThreeLineLog));
+    QCOMPARE(shownText(viewer), u"note "_s + QString::fromLatin1(ThreeLineLog));
 
     QTest::mouseClick(control<QPushButton>(viewer, u"btnClose"_s), Qt::LeftButton);
     QTRY_VERIFY(!viewer);
@@ -328,7 +333,9 @@ void ViewLogTest::windowIsLaidOutInTwipsAndNamesItsControls()
         {u"Frame1"_s, {8, 8, 681, 393}, u"Log File Contents"_s},
         {u"txtLogFileContent"_s, {8, 16, 665, 369}, u"Log File Contents"_s},
         {u"Frame2"_s, {8, 408, 681, 41}, u"Log File Status"_s},
-        {u"lblLogFileStatus"_s, {8, 16, 505, 17}, u"Log File Status"_s},
+        {u"lblLogFileStatus"_s,
+         {8, 16, 505, 17},
+         u"Time Taken: 42 seconds       Documentation Process Completed?: Yes"_s},
         {u"btnClose"_s, {608, 456, 81, 25}, u"Close"_s},
     };
     for (const Expected& expected : controls) {
@@ -355,6 +362,62 @@ void ViewLogTest::windowIsLaidOutInTwipsAndNamesItsControls()
     QCOMPARE(viewer->focusWidget(), box);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(viewer->focusWidget(), close);
+}
+
+// What a screen reader finds in the window: the log's text in the text box, by line, and the
+// status line as the label's name.
+void ViewLogTest::screenReadersReadTheLogAndItsStatusLine()
+{
+    writeLog(ThreeLineLog);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(viewer);
+    QAccessibleTextInterface* text = nullptr;
+    QString statusName;
+    std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+        if (node->role() == QAccessible::EditableText && node->textInterface())
+            text = node->textInterface();
+        if (node->role() == QAccessible::StaticText && node->text(QAccessible::Name).startsWith(u"Time Taken"_s))
+            statusName = node->text(QAccessible::Name);
+        for (int child = 0; child < node->childCount(); ++child)
+            visit(node->child(child));
+    };
+    visit(window);
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), ThreeLineLog.size());
+    QCOMPARE(text->text(0, text->characterCount()), QString::fromLatin1(ThreeLineLog));
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(10, QAccessible::LineBoundary, &start, &end),
+             u"Documentation generation took 42 seconds.\r\n"_s);
+    QCOMPARE(start, 7);
+    QCOMPARE(statusName, u"Time Taken: 42 seconds       Documentation Process Completed?: Yes"_s);
+}
+
+void ViewLogTest::ctrlFOpensFindAndF3FindsAgain()
+{
+    writeLog("one two one two one"_ba);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
+    QTest::keyClick(viewer, Qt::Key_F3); // nothing to look for yet: Find opens
+    auto* find = control<QDialog>(viewer, u"frmFind"_s);
+    QVERIFY(find->isVisible());
+    find->hide();
+    box->setSelection(4, 7);
+    QTest::keyClick(viewer, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find->isVisible());
+    QCOMPARE(control<QLineEdit>(find, u"txtFindWhat"_s)->text(), u"two"_s);
+    find->hide();
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_F3);
+    QTRY_COMPARE(box->selectionStart(), 12);
+    QTest::keyClick(viewer, Qt::Key_F3, Qt::ShiftModifier);
+    QTRY_COMPARE(box->selectionStart(), 4);
+    QCOMPARE(box->selectedText(), u"two"_s);
 }
 
 QTEST_MAIN(ViewLogTest)

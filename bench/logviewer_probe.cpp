@@ -1,0 +1,206 @@
+// The program's main window in a process of its own, as the log viewer benchmark runs it: it
+// clicks View Logfile on the log named on the command line and prints, one "name value" a
+// line, what it measured. "logviewer_probe LOG open [search]" times the first screen, the
+// status line and peak memory (and then a search through the whole log); "logviewer_probe LOG
+// answers" times keys and a drag of the scroll bar right after the first screen, while a large
+// log is still being scanned. Prints numbers only; nothing here passes or fails.
+#include "BenchSupport.h"
+#include "platform/QtPlatform.h"
+#include "ui/Form1.h"
+#include "ui/PlainTextBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void report(const char* name, double value)
+{
+    std::printf("%s %.1f\n", name, value);
+    std::fflush(stdout);
+}
+
+double millisecondsSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs the event loop, asleep between events, until done.
+void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000)
+{
+    QTimer wake;
+    wake.start(1);
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// The longest time the user-interface thread did not come back to its event loop.
+class PauseWatch : public QObject
+{
+public:
+    PauseWatch()
+    {
+        m_sinceLast.start();
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { m_longest = std::max(m_longest, millisecondsSince(m_sinceLast)); });
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                [this] { m_sinceLast.restart(); });
+    }
+    double longest() const { return m_longest; }
+    void reset() { m_longest = 0; }
+
+private:
+    QElapsedTimer m_sinceLast;
+    double m_longest = 0;
+};
+
+// Notes when a widget has first been painted: once its paint event is over.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(const QElapsedTimer& clock) : m_clock(clock) {}
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!at && !m_seen && event->type() == QEvent::Paint && watched->objectName() == u"qt_scrollarea_viewport"_s &&
+            watched->parent()->objectName() == u"txtLogFileContent"_s) {
+            m_seen = true;
+            QTimer::singleShot(0, this, [this] { at = millisecondsSince(m_clock); });
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    bool m_seen = false;
+};
+
+// How long the box takes to take a key and show what it did.
+double answerTo(PlainTextBox* box, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(box, &release);
+    box->viewport()->repaint();
+    return millisecondsSince(timer);
+}
+
+double answerToDrag(PlainTextBox* box, double fraction)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setSliderPosition(int(bar->maximum() * fraction));
+    bar->triggerAction(QAbstractSlider::SliderMove);
+    box->viewport()->repaint();
+    return millisecondsSince(timer);
+}
+
+// Page Down, Ctrl+End, a drag of the thumb and a typed character, right after the first
+// screen: for a large log the scan is still running then.
+void measureAnswers(PlainTextBox* box)
+{
+    const bool scanning = !box->document()->isScanned();
+    double pageDown = 0;
+    for (int press = 0; press < 5; ++press)
+        pageDown = std::max(pageDown, answerTo(box, Qt::Key_PageDown, Qt::NoModifier));
+    const double end = answerTo(box, Qt::Key_End, Qt::ControlModifier);
+    double drag = 0;
+    for (const double fraction : {0.25, 0.5, 0.75, 0.1})
+        drag = std::max(drag, answerToDrag(box, fraction));
+    double typed = 0;
+    for (const char* letter : {"a", "b", "c"})
+        typed = std::max(typed, answerTo(box, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(letter)));
+    report("pageDownMs", pageDown);
+    report("ctrlEndMs", end);
+    report("dragMs", drag);
+    report("keyMs", typed);
+    report("answeredWhileScanning", scanning ? 1 : 0);
+}
+
+// A search for a text the log does not hold, from its start: one pass over all of it.
+void measureSearch(PlainTextBox* box, PauseWatch& pauses)
+{
+    box->setCursorPosition(0);
+    bool done = false;
+    QObject::connect(box, &PlainTextBox::searchFinished, box, [&done] { done = true; });
+    pauses.reset();
+    QElapsedTimer timer;
+    timer.start();
+    box->find({u"no such text in the log"_s, false, false, false});
+    spinUntil([&] { return done; });
+    report("searchMs", millisecondsSince(timer));
+    report("searchPauseMs", pauses.longest());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QFileInfo log(QString::fromLocal8Bit(argv[1]));
+    const QStringList modes = QCoreApplication::arguments().mid(2);
+
+    QtPlatform platform;
+    Form1 form(platform, log.absolutePath());
+    form.settings().txtOutputFolder = log.absolutePath();
+    form.settings().txtProjectName = log.completeBaseName();
+    form.showSettings();
+    form.show();
+    QElapsedTimer settle;
+    settle.start();
+    spinUntil([&] { return settle.elapsed() > 300; });
+
+    const qint64 before = bench::statusMegabytes("VmRSS");
+    bench::resetPeakResidentSize();
+    PauseWatch pauses;
+    QElapsedTimer clock;
+    FirstPaint firstPaint(clock);
+    app.installEventFilter(&firstPaint);
+    clock.start();
+    form.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
+    const double clickMs = millisecondsSince(clock);
+    const QPointer<QDialog> viewer = form.findChild<QDialog*>(u"frmViewLog"_s);
+    auto* box = viewer->findChild<PlainTextBox*>(u"txtLogFileContent"_s);
+    auto* status = viewer->findChild<QLabel*>(u"lblLogFileStatus"_s);
+    std::optional<double> statusMs;
+    QObject::connect(box->document(), &LogDocument::scanned, viewer, [&] { statusMs = millisecondsSince(clock); });
+
+    spinUntil([&] { return firstPaint.at.has_value(); });
+    report("clickMs", clickMs);
+    report("firstScreenMs", firstPaint.at.value_or(-1));
+    if (modes.contains(u"answers"_s)) {
+        measureAnswers(box);
+        return 0;
+    }
+    spinUntil([&] { return statusMs.has_value() && !status->text().isEmpty(); });
+    report("statusMs", statusMs.value_or(-1));
+    report("longestPauseMs", pauses.longest());
+    report("peakMB", double(bench::statusMegabytes("VmHWM") - before));
+    if (modes.contains(u"search"_s))
+        measureSearch(box, pauses);
+    std::printf("status %s\n", qPrintable(status->text()));
+    return 0;
+}

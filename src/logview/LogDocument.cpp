@@ -1,0 +1,376 @@
+#include "logview/LogDocument.h"
+
+#include "logview/LineSections.h"
+#include "logview/LogScan.h"
+#include "logview/LogSource.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Reads larger than this go past the cache.
+constexpr qint64 LargeRead = 1 << 20;
+// Far enough back to find the start of a character in every code page.
+constexpr qint64 CharSearchReach = 4096;
+// Where the log's own line break is looked for.
+constexpr qint64 LineBreakReach = 64 * 1024;
+
+} // namespace
+
+// The log's bytes in blocks, so that painting and moving about read each stretch once.
+class BlockCache
+{
+public:
+    explicit BlockCache(std::shared_ptr<const LogSource> source) : m_source(std::move(source)) {}
+
+    // Bytes from..to of a log of size bytes.
+    QByteArray read(qint64 from, qint64 to, qint64 size)
+    {
+        if (to - from > LargeRead)
+            return m_source->reader()->read(from, to - from);
+        std::unique_ptr<LogReader> reader;
+        QByteArray bytes;
+        bytes.reserve(to - from);
+        for (qint64 index = from / BlockSize; index * BlockSize < to; ++index) {
+            const QByteArray& block = blockAt(index, size, reader);
+            const qint64 blockStart = index * BlockSize;
+            const qint64 start = std::max(from, blockStart) - blockStart;
+            const qint64 end = std::min(to, blockStart + block.size()) - blockStart;
+            bytes.append(block.constData() + start, end - start);
+        }
+        return bytes;
+    }
+
+    // Blocks that reach the old end hold fewer bytes than the grown log has there.
+    void forgetLast() { m_blocks.clear(); }
+
+private:
+    static constexpr qint64 BlockSize = 64 * 1024;
+    static constexpr size_t MostBlocks = 32;
+
+    struct Block
+    {
+        qint64 index;
+        QByteArray bytes;
+        quint64 used;
+    };
+
+    const QByteArray& blockAt(qint64 index, qint64 size, std::unique_ptr<LogReader>& reader)
+    {
+        ++m_clock;
+        for (Block& block : m_blocks) {
+            if (block.index == index) {
+                block.used = m_clock;
+                return block.bytes;
+            }
+        }
+        if (!reader)
+            reader = m_source->reader();
+        const qint64 start = index * BlockSize;
+        Block fresh{index, reader->read(start, std::min(BlockSize, size - start)), m_clock};
+        if (m_blocks.size() < MostBlocks) {
+            m_blocks.push_back(std::move(fresh));
+            return m_blocks.back().bytes;
+        }
+        Block& oldest = *std::min_element(m_blocks.begin(), m_blocks.end(),
+                                          [](const Block& a, const Block& b) { return a.used < b.used; });
+        oldest = std::move(fresh);
+        return oldest.bytes;
+    }
+
+    std::shared_ptr<const LogSource> m_source;
+    std::vector<Block> m_blocks;
+    quint64 m_clock = 0;
+};
+
+LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_cache(std::make_unique<BlockCache>(m_source)),
+      m_bytes(m_source->currentSize()), m_codec(LogCodec::forLog({}, codePage))
+{
+    m_codec = LogCodec::forLog(readLog(0, std::min<qint64>(4, m_bytes)), codePage);
+    m_table.appendLog(0, m_bytes);
+    m_lineBreak = firstLineBreak();
+    m_scan = std::make_unique<LogScan>(m_codec, m_legacyWanted);
+    startScan();
+}
+
+LogDocument::LogDocument(const QString& text, QObject* parent)
+    : QObject(parent), m_codec(LogCodec::forLog({}, FileCodePage::host())), m_facts(LogFacts{})
+{
+    m_table.appendText(text);
+    m_lineBreak = firstLineBreak();
+}
+
+LogDocument::~LogDocument()
+{
+    if (m_scanThread) {
+        m_scanThread->requestInterruption();
+        m_scanThread->wait();
+    }
+}
+
+// ---- Text
+
+void LogDocument::replace(qint64 from, qint64 to, const QString& with)
+{
+    from = std::clamp<qint64>(from, 0, size());
+    to = std::clamp<qint64>(to, from, size());
+    if (from == to && with.isEmpty())
+        return;
+    m_table.replace(from, to, with);
+    Q_EMIT edited(from, to - from, with.size());
+}
+
+QString LogDocument::text(qint64 from, qint64 to) const
+{
+    return m_table.text(m_logText, from, to);
+}
+
+MappedText LogDocument::mappedText(qint64 from, qint64 to) const
+{
+    return m_table.mappedText(m_logText, from, to);
+}
+
+qint64 LogDocument::charStart(qint64 position) const
+{
+    return m_table.charStart(m_logText, position);
+}
+
+QString LogDocument::lineBreak() const
+{
+    return m_lineBreak;
+}
+
+// The first line break of the text as it came, so that typing does not change it.
+QString LogDocument::firstLineBreak() const
+{
+    const QString start = text(0, charStart(std::min(size(), LineBreakReach)));
+    const auto first = std::find_if(start.cbegin(), start.cend(), IsLineBreak);
+    if (first == start.cend() || *first == u'\n')
+        return u"\n"_s;
+    return first + 1 != start.cend() && first[1] == u'\n' ? u"\r\n"_s : u"\r"_s;
+}
+
+// ---- Reading
+
+QByteArray LogDocument::readLog(qint64 from, qint64 to) const
+{
+    return m_cache->read(from, to, m_bytes);
+}
+
+// A log taken for UTF-8 that turns out to be none is read in the legacy code page from then on.
+QString LogDocument::OwnLogText::decode(qint64 from, qint64 to, std::vector<qint32>* offsets) const
+{
+    const QByteArray bytes = m_document.readLog(from, to);
+    if (std::optional<QString> text = m_document.m_codec.decode(from, bytes, offsets))
+        return *text;
+    m_document.takeLegacy();
+    return m_document.m_codec.decode(from, bytes, offsets).value_or(QString());
+}
+
+qint64 LogDocument::OwnLogText::charStart(qint64 byte) const
+{
+    const qint64 from = std::max<qint64>(0, byte - CharSearchReach);
+    const qint64 to = std::min(m_document.m_bytes, byte + 4);
+    return m_document.m_codec.charStart(from, m_document.readLog(from, to), byte);
+}
+
+// The bytes are no UTF-8: the log is read in the legacy code page from now on, and the
+// text is shown anew once the call that found out is over.
+void LogDocument::takeLegacy() const
+{
+    if (m_codec.kind() != LogCodec::Kind::Utf8)
+        return;
+    m_codec = m_codec.legacy();
+    m_legacyWanted->store(true);
+    m_counted.clear();
+    m_scannedUnits.reset();
+    if (!m_codec.isSingleByte())
+        m_index.clear(); // the scan starts afresh and indexes again
+    QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::reread, Qt::QueuedConnection);
+}
+
+// ---- Positions and code units
+
+qint64 LogDocument::unitsBefore(qint64 position) const
+{
+    qint64 units = 0;
+    const std::vector<LogPiece>& pieces = m_table.pieces();
+    for (qsizetype index = 0; index < qsizetype(pieces.size()) && m_table.startOf(index) < position; ++index) {
+        const LogPiece& piece = pieces[size_t(index)];
+        const qint64 length = std::min(piece.length, position - m_table.startOf(index));
+        units += piece.isTyped() ? length : unitsAtByte(piece.start + length) - unitsAtByte(piece.start);
+    }
+    return units;
+}
+
+qint64 LogDocument::positionAtUnits(qint64 units) const
+{
+    const std::vector<LogPiece>& pieces = m_table.pieces();
+    for (qsizetype index = 0; index < qsizetype(pieces.size()); ++index) {
+        const LogPiece& piece = pieces[size_t(index)];
+        const qint64 start = m_table.startOf(index);
+        if (piece.isTyped()) {
+            if (units < piece.length)
+                return charStart(start + units);
+            units -= piece.length;
+            continue;
+        }
+        const qint64 first = unitsAtByte(piece.start);
+        const qint64 count = unitsAtByte(piece.start + piece.length) - first;
+        if (units < count)
+            return charStart(start + byteAtUnits(first + units) - piece.start);
+        units -= count;
+    }
+    return size();
+}
+
+IndexPoint LogDocument::nearestPoint(qint64 byte) const
+{
+    IndexPoint point = m_index.atOrBeforeByte(byte);
+    const auto counted = m_counted.upper_bound(byte);
+    if (counted != m_counted.cbegin() && std::prev(counted)->first > point.byte)
+        point = {std::prev(counted)->first, std::prev(counted)->second};
+    return point;
+}
+
+IndexPoint LogDocument::nearestPointByUnits(qint64 units) const
+{
+    IndexPoint point = m_index.atOrBeforeUnits(units);
+    for (const auto& [byte, before] : m_counted) {
+        if (before > units)
+            break;
+        if (byte > point.byte)
+            point = {byte, before};
+    }
+    return point;
+}
+
+// One step of at most an index spacing from a point towards limit; a step that ends short of
+// the index is kept, so that counting past the index is done once.
+IndexPoint LogDocument::stepFrom(const IndexPoint& point, qint64 limit, std::vector<qint32>* offsets,
+                                 QString* text) const
+{
+    qint64 end = std::min(limit, point.byte + LogIndex::Spacing);
+    if (end < limit)
+        end = std::max(m_logText.charStart(end), std::min(limit, point.byte + 1));
+    const QString decoded = m_logText.decode(point.byte, end, offsets);
+    const IndexPoint next{end, point.units + decoded.size()};
+    if (end < limit && end > m_index.frontier())
+        m_counted.emplace(next.byte, next.units);
+    if (text)
+        *text = decoded;
+    return next;
+}
+
+qint64 LogDocument::unitsAtByte(qint64 byte) const
+{
+    if (m_codec.isSingleByte())
+        return byte;
+    if (m_codec.unitBytes() == 2)
+        return (std::max<qint64>(0, byte - m_codec.textStart()) + 1) / 2; // a last odd byte is a unit too
+    if (m_scannedUnits && byte == m_scannedTo)
+        return *m_scannedUnits; // the whole log, as the scan counted it
+    const LogCodec::Kind kind = m_codec.kind();
+    IndexPoint point = nearestPoint(byte);
+    while (point.byte < byte && m_codec.kind() == kind)
+        point = stepFrom(point, byte);
+    return m_codec.kind() == kind ? point.units : unitsAtByte(byte);
+}
+
+qint64 LogDocument::byteAtUnits(qint64 units) const
+{
+    if (m_codec.isSingleByte())
+        return std::min(units, m_bytes);
+    if (m_codec.unitBytes() == 2)
+        return std::min(m_codec.textStart() + 2 * units, m_bytes);
+    const LogCodec::Kind kind = m_codec.kind();
+    IndexPoint point = nearestPointByUnits(units);
+    std::vector<qint32> offsets;
+    QString text;
+    while (point.byte < m_bytes && m_codec.kind() == kind) {
+        const IndexPoint next = stepFrom(point, m_bytes, &offsets, &text);
+        if (next.units > units && m_codec.kind() == kind)
+            return point.byte + offsets[size_t(units - point.units)];
+        point = next;
+    }
+    return m_codec.kind() == kind ? m_bytes : byteAtUnits(units);
+}
+
+// ---- Growing
+
+bool LogDocument::takeInAppended()
+{
+    if (!m_source)
+        return false;
+    const qint64 grown = m_source->currentSize();
+    if (grown <= m_bytes)
+        return false;
+    const qint64 old = m_bytes;
+    m_bytes = grown;
+    m_cache->forgetLast();
+    const qint64 from = size();
+    m_table.appendLog(old, grown);
+    if (!m_scanThread || m_scanThread->isFinished())
+        startScan();
+    Q_EMIT appended(from, grown - old);
+    return true;
+}
+
+LogDocument::Snapshot LogDocument::snapshot() const
+{
+    return {m_source, m_codec, m_table};
+}
+
+// ---- Scanning
+
+void LogDocument::startScan()
+{
+    if (m_scanThread)
+        m_scanThread->wait();
+    auto reader = std::shared_ptr<LogReader>(m_source->reader());
+    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), reader, to = m_bytes] {
+        scan->run(
+            *reader, to, [] { return QThread::currentThread()->isInterruptionRequested(); },
+            [this](const ScanReport& report) {
+                QMetaObject::invokeMethod(
+                    this, [this, report] { takeReport(report); }, Qt::QueuedConnection);
+            });
+    }));
+    // The log may have grown again while it was scanned.
+    connect(m_scanThread.get(), &QThread::finished, this, [this, run = ++m_scanRuns] {
+        if (run == m_scanRuns && m_scan->position() < m_bytes)
+            startScan();
+    });
+    m_scanThread->start();
+}
+
+void LogDocument::takeReport(const ScanReport& report)
+{
+    if (report.restarted)
+        m_index.clear();
+    if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8)
+        switchCodec(report.codec);
+    if (report.codec.kind() == m_codec.kind())
+        m_index.add(report.points, report.frontier);
+    if (!report.finished)
+        return;
+    m_scannedTo = report.frontier;
+    m_scannedUnits = report.codec.kind() == m_codec.kind() ? std::optional(report.units) : std::nullopt;
+    m_facts = report.facts;
+    m_counted.clear();
+    Q_EMIT scanned();
+}
+
+// The scan found first that the log is no UTF-8.
+void LogDocument::switchCodec(const LogCodec& codec)
+{
+    m_codec = codec;
+    m_counted.clear();
+    m_scannedUnits.reset();
+    Q_EMIT reread();
+}

@@ -1,0 +1,163 @@
+#include "logview/PieceTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// How much of the log is decoded at once where a long stretch is asked for.
+constexpr qint64 DecodeSlice = 1 << 20;
+
+} // namespace
+
+qsizetype MappedText::unitAt(qint64 position) const
+{
+    return std::lower_bound(positions.cbegin(), positions.cend() - 1, position) - positions.cbegin();
+}
+
+qsizetype PieceTable::pieceAt(qint64 position) const
+{
+    if (position >= m_size)
+        return qsizetype(m_pieces.size());
+    return std::upper_bound(m_starts.cbegin(), m_starts.cend(), position) - m_starts.cbegin() - 1;
+}
+
+void PieceTable::recountStarts()
+{
+    m_starts.resize(m_pieces.size());
+    qint64 start = 0;
+    for (size_t index = 0; index < m_pieces.size(); ++index) {
+        m_starts[index] = start;
+        start += m_pieces[index].length;
+    }
+    m_size = start;
+}
+
+void PieceTable::appendLog(qint64 from, qint64 to)
+{
+    if (to <= from)
+        return;
+    LogPiece* last = m_pieces.empty() ? nullptr : &m_pieces.back();
+    if (last && !last->isTyped() && last->start + last->length == from)
+        last->length += to - from;
+    else
+        m_pieces.push_back({from, to - from, {}});
+    recountStarts();
+}
+
+void PieceTable::appendText(const QString& text)
+{
+    replace(m_size, m_size, text);
+}
+
+// Splits the piece that holds a position there; returns the piece that starts at it.
+qsizetype PieceTable::splitAt(qint64 position)
+{
+    const qsizetype index = pieceAt(position);
+    if (index == qsizetype(m_pieces.size()) || m_starts[size_t(index)] == position)
+        return index;
+    const qint64 offset = position - m_starts[size_t(index)];
+    LogPiece tail = m_pieces[size_t(index)];
+    tail.start += offset;
+    tail.length -= offset;
+    m_pieces[size_t(index)].length = offset;
+    m_pieces.insert(m_pieces.begin() + index + 1, std::move(tail));
+    m_starts.insert(m_starts.begin() + index + 1, position);
+    return index + 1;
+}
+
+// Typing on at the end of what was typed last grows that piece instead of adding one.
+bool PieceTable::extendTyping(qint64 position, const QString& with)
+{
+    const qsizetype index = pieceAt(position) - 1;
+    if (index < 0 || index >= qsizetype(m_pieces.size()))
+        return false;
+    LogPiece& piece = m_pieces[size_t(index)];
+    if (!piece.isTyped() || m_starts[size_t(index)] + piece.length != position ||
+        piece.start + piece.length != piece.text.size())
+        return false;
+    piece.text.append(with);
+    piece.length += with.size();
+    return true;
+}
+
+void PieceTable::replace(qint64 from, qint64 to, const QString& with)
+{
+    if (from == to && with.isEmpty())
+        return;
+    if (from != to || !extendTyping(from, with)) {
+        const qsizetype first = splitAt(from);
+        const qsizetype last = splitAt(to);
+        m_pieces.erase(m_pieces.begin() + first, m_pieces.begin() + last);
+        if (!with.isEmpty())
+            m_pieces.insert(m_pieces.begin() + first, LogPiece{0, with.size(), with});
+    }
+    recountStarts();
+}
+
+QString PieceTable::text(const LogText& log, qint64 from, qint64 to) const
+{
+    QString text;
+    to = std::min(to, m_size);
+    for (qsizetype index = pieceAt(from); index < qsizetype(m_pieces.size()) && m_starts[size_t(index)] < to; ++index) {
+        const LogPiece& piece = m_pieces[size_t(index)];
+        const qint64 start = m_starts[size_t(index)];
+        const qint64 begin = piece.start + std::max(from, start) - start;
+        const qint64 end = piece.start + std::min(to, start + piece.length) - start;
+        if (piece.isTyped()) {
+            text += QStringView(piece.text).sliced(begin, end - begin);
+            continue;
+        }
+        // A long stretch in slices, so that its bytes are never held whole.
+        for (qint64 at = begin; at < end;) {
+            qint64 stop = std::min(end, at + DecodeSlice);
+            if (stop < end)
+                stop = log.charStart(stop);
+            if (stop <= at)
+                stop = std::min(end, at + DecodeSlice);
+            text += log.decode(at, stop);
+            at = stop;
+        }
+    }
+    return text;
+}
+
+MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) const
+{
+    MappedText mapped;
+    to = std::min(to, m_size);
+    std::vector<qint32> offsets;
+    for (qsizetype index = pieceAt(from); index < qsizetype(m_pieces.size()) && m_starts[size_t(index)] < to; ++index) {
+        const LogPiece& piece = m_pieces[size_t(index)];
+        const qint64 start = m_starts[size_t(index)];
+        const qint64 begin = std::max(from, start) - start;
+        const qint64 end = std::min(to, start + piece.length) - start;
+        if (piece.isTyped()) {
+            mapped.text += QStringView(piece.text).sliced(piece.start + begin, end - begin);
+            for (qint64 at = begin; at < end; ++at)
+                mapped.positions.push_back(start + at);
+            continue;
+        }
+        mapped.text += log.decode(piece.start + begin, piece.start + end, &offsets);
+        for (size_t unit = 0; unit + 1 < offsets.size(); ++unit)
+            mapped.positions.push_back(start + begin + offsets[unit]);
+    }
+    mapped.positions.push_back(std::max(from, to));
+    return mapped;
+}
+
+qint64 PieceTable::charStart(const LogText& log, qint64 position) const
+{
+    position = std::clamp<qint64>(position, 0, m_size);
+    const qsizetype index = pieceAt(position);
+    if (index == qsizetype(m_pieces.size()))
+        return position;
+    const LogPiece& piece = m_pieces[size_t(index)];
+    const qint64 start = m_starts[size_t(index)];
+    const qint64 offset = position - start;
+    if (piece.isTyped()) {
+        const qsizetype at = qsizetype(piece.start + offset);
+        const bool insidePair = offset > 0 && piece.text[at].isLowSurrogate() && piece.text[at - 1].isHighSurrogate();
+        return insidePair ? position - 1 : position;
+    }
+    return std::max(start, start + log.charStart(piece.start + offset) - piece.start);
+}

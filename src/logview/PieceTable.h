@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A stretch of a document: bytes of the log, or text typed or pasted in.
+struct LogPiece
+{
+    qint64 start = 0; // in the log's bytes, or in text
+    qint64 length = 0;
+    QString text; // null for the log's bytes
+
+    bool isTyped() const { return !text.isNull(); }
+};
+
+// A stretch of a document's text with, for each code unit, the position of the character
+// it belongs to, and one entry more: the position where the stretch ends.
+struct MappedText
+{
+    QString text;
+    std::vector<qint64> positions;
+
+    qint64 end() const { return positions.back(); }
+    // The first unit at or after a position; text.size() at the end.
+    qsizetype unitAt(qint64 position) const;
+};
+
+// How the log's bytes read as text, for the piece table to ask.
+class LogText
+{
+public:
+    virtual ~LogText() = default;
+    // The text of bytes from..to, which start and end between characters; offsets as
+    // LogCodec::decode gives them.
+    virtual QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets = nullptr) const = 0;
+    // The start of the character that holds a byte.
+    virtual qint64 charStart(qint64 byte) const = 0;
+};
+
+// A document's text as pieces of the log and of typed text, so that an edit anywhere costs
+// the same in a log of any size. A position counts the log's bytes where its text stands and
+// code units where typed text does.
+class PieceTable
+{
+public:
+    qint64 size() const { return m_size; }
+    const std::vector<LogPiece>& pieces() const { return m_pieces; }
+    qint64 startOf(qsizetype piece) const { return m_starts[size_t(piece)]; }
+    // The piece that holds a position; the number of pieces at the end.
+    qsizetype pieceAt(qint64 position) const;
+
+    // Adds bytes of the log at the end.
+    void appendLog(qint64 from, qint64 to);
+    void appendText(const QString& text);
+    void replace(qint64 from, qint64 to, const QString& with);
+
+    QString text(const LogText& log, qint64 from, qint64 to) const;
+    MappedText mappedText(const LogText& log, qint64 from, qint64 to) const;
+    qint64 charStart(const LogText& log, qint64 position) const;
+
+private:
+    qsizetype splitAt(qint64 position);
+    bool extendTyping(qint64 position, const QString& with);
+    void recountStarts();
+
+    std::vector<LogPiece> m_pieces;
+    std::vector<qint64> m_starts; // of each piece
+    qint64 m_size = 0;
+};

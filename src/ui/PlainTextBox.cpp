@@ -1,0 +1,973 @@
+#include "ui/PlainTextBox.h"
+
+#include "ui/AccessibleText.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr qreal Margin = 4; // as much room around the text as a plain-text editor leaves
+constexpr int WheelRows = 3;
+// Layouts are kept while they hold no more text than this, a few screens of long lines.
+constexpr qsizetype MostLaidOut = 1 << 20;
+constexpr qint64 LargestScrollValue = 1 << 30;
+
+// The row that shows a column; a column past the text is on the last row.
+QTextLine lineAt(const QTextLayout& layout, int column)
+{
+    const QTextLine line = layout.lineForTextPosition(column);
+    return line.isValid() ? line : layout.lineAt(layout.lineCount() - 1);
+}
+
+// How many characters from start fill a row that ends after a space: as many as fit the
+// width, the spaces that end the row aside. A word wider than the row is cut where it fills it.
+qsizetype columnsToSpace(const QString& text, qsizetype start, qreal width, const QFontMetricsF& metrics)
+{
+    const auto fits = [&](qsizetype end) {
+        qsizetype shown = end;
+        while (shown > start && text[shown - 1] == u' ')
+            --shown;
+        return metrics.horizontalAdvance(text.sliced(start, shown - start)) <= width;
+    };
+    if (fits(text.size()))
+        return text.size() - start;
+    qsizetype best = -1;
+    for (qsizetype at = start; at < text.size(); ++at) {
+        if (text[at] == u' ' && (at + 1 == text.size() || text[at + 1] != u' ')) {
+            if (!fits(at + 1))
+                break;
+            best = at + 1;
+        }
+    }
+    if (best > start)
+        return best - start;
+    qsizetype low = start + 1; // a word wider than the row: as much of it as fits, one character at least
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low - start;
+}
+
+// The box as screen readers see it: its text in code units, read where they ask.
+class PlainTextBoxAccessible : public AccessibleText
+{
+public:
+    explicit PlainTextBoxAccessible(PlainTextBox* box) : AccessibleText(box) {}
+
+protected:
+    PlainTextBox* box() const { return static_cast<PlainTextBox*>(widget()); }
+    const LogDocument& document() const { return *box()->document(); }
+    qint64 position(qint64 offset) const { return document().positionAtUnits(offset); }
+    qint64 offset(qint64 position) const { return document().unitsBefore(position); }
+
+    qint64 length() const override { return offset(document().size()); }
+    QString textIn(qint64 start, qint64 end) const override { return document().text(position(start), position(end)); }
+    Range lineAround(qint64 at) const override
+    {
+        const auto [start, next] = box()->rowAround(position(at));
+        return {offset(start), offset(next)};
+    }
+    qint64 caret() const override { return offset(box()->cursorPosition()); }
+    qint64 anchor() const override { return offset(box()->anchorPosition()); }
+    void select(qint64 anchor, qint64 caret) override { box()->setSelection(position(anchor), position(caret)); }
+    QRect rectOf(qint64 at) const override
+    {
+        const QRect rect = box()->characterRect(position(at));
+        return rect.isEmpty() ? QRect() : QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    qint64 offsetAtScreen(QPoint point) const override
+    {
+        return offset(box()->positionAt(box()->viewport()->mapFromGlobal(point)));
+    }
+    void show(qint64 at) override { box()->showPosition(position(at)); }
+    void replaceIn(qint64 start, qint64 end, const QString& text) override
+    {
+        box()->setSelection(position(start), position(end));
+        box()->insert(text);
+    }
+};
+
+QAccessibleInterface* accessiblePlainTextBox(const QString& className, QObject* object)
+{
+    if (className != QLatin1StringView(PlainTextBox::staticMetaObject.className()) || !object ||
+        !object->isWidgetType())
+        return nullptr;
+    return new PlainTextBoxAccessible(static_cast<PlainTextBox*>(object));
+}
+
+} // namespace
+
+PlainTextBox::PlainTextBox(QWidget* parent)
+    : QAbstractScrollArea(parent), m_empty(std::make_unique<LogDocument>(QString()))
+{
+    static const bool accessible = (QAccessible::installFactory(accessiblePlainTextBox), true);
+    Q_UNUSED(accessible);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &PlainTextBox::scrollBarAction);
+    connect(&m_search, &LogSearch::found, this, [this](qint64 start, qint64 end) {
+        m_searching.reset();
+        setSelection(start, end);
+        Q_EMIT searchFinished(true);
+    });
+    connect(&m_search, &LogSearch::notFound, this, [this] {
+        m_searching.reset();
+        Q_EMIT searchFinished(false);
+    });
+    setDocument(m_empty.get());
+}
+
+PlainTextBox::~PlainTextBox() = default;
+
+void PlainTextBox::setWrapAtSpacesOnly(bool on)
+{
+    m_wrapAtSpacesOnly = on;
+    forgetLayouts();
+    viewport()->update();
+}
+
+void PlainTextBox::setDocument(LogDocument* document)
+{
+    m_search.cancel();
+    m_searching.reset();
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    m_sections = std::make_unique<LineSections>(*document);
+    forgetLayouts();
+    m_cursor = m_anchor = m_top = 0;
+    m_rowX.reset();
+    connect(document, &LogDocument::edited, this, &PlainTextBox::documentEdited);
+    connect(document, &LogDocument::reread, this, &PlainTextBox::documentReread);
+    connect(document, &LogDocument::appended, this, &PlainTextBox::documentAppended);
+    updateScrollBar();
+    viewport()->update();
+    tellTextReplaced();
+}
+
+// ---- Layout
+
+void PlainTextBox::forgetLayouts()
+{
+    m_laid.clear();
+    m_laidOut = 0;
+    if (m_sections)
+        m_sections->clear();
+}
+
+const PlainTextBox::Laid& PlainTextBox::laid(const Section& section) const
+{
+    if (const auto known = m_laid.find(section.start); known != m_laid.end() && known->second->section == section)
+        return *known->second;
+    if (m_laidOut > MostLaidOut) {
+        m_laid.clear();
+        m_laidOut = 0;
+    }
+    auto fresh = std::make_unique<Laid>();
+    fresh->section = section;
+    fresh->text = m_document->mappedText(section.start, section.end);
+    layOut(*fresh);
+    m_laidOut += fresh->text.text.size() + 1;
+    return *(m_laid[section.start] = std::move(fresh));
+}
+
+void PlainTextBox::layOut(Laid& laid) const
+{
+    laid.layout = std::make_unique<QTextLayout>(laid.text.text, font(), viewport());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    laid.layout->setTextOption(option);
+    laid.layout->beginLayout();
+    qsizetype start = 0;
+    for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
+        if (m_wrapAtSpacesOnly)
+            line.setNumColumns(int(columnsToSpace(laid.text.text, start, textWidth(), QFontMetricsF(font()))));
+        else
+            line.setLineWidth(textWidth());
+        line.setPosition({0, laid.height});
+        laid.height += line.height();
+        start += line.textLength();
+    }
+    laid.layout->endLayout();
+}
+
+qint64 PlainTextBox::columnPosition(const Laid& laid, int column) const
+{
+    return laid.text.positions[size_t(std::clamp<qsizetype>(column, 0, laid.text.text.size()))];
+}
+
+int PlainTextBox::columnOf(const Laid& laid, qint64 position) const
+{
+    return int(laid.text.unitAt(std::min(position, laid.section.end)));
+}
+
+PlainTextBox::Row PlainTextBox::rowOf(qint64 position) const
+{
+    const Section section = m_sections->at(position);
+    const Laid& layout = laid(section);
+    return {section, lineAt(*layout.layout, columnOf(layout, position)).lineNumber()};
+}
+
+std::optional<PlainTextBox::Row> PlainTextBox::nextRow(const Row& row) const
+{
+    if (row.line + 1 < laid(row.section).layout->lineCount())
+        return Row{row.section, row.line + 1};
+    const std::optional<Section> next = m_sections->after(row.section);
+    if (!next)
+        return std::nullopt;
+    return Row{*next, 0};
+}
+
+std::optional<PlainTextBox::Row> PlainTextBox::previousRow(const Row& row) const
+{
+    if (row.line > 0)
+        return Row{row.section, row.line - 1};
+    const std::optional<Section> previous = m_sections->before(row.section);
+    if (!previous)
+        return std::nullopt;
+    return Row{*previous, laid(*previous).layout->lineCount() - 1};
+}
+
+QTextLine PlainTextBox::lineOf(const Row& row) const
+{
+    return laid(row.section).layout->lineAt(row.line);
+}
+
+qint64 PlainTextBox::rowStart(const Row& row) const
+{
+    return columnPosition(laid(row.section), lineOf(row).textStart());
+}
+
+bool PlainTextBox::isBefore(const Row& a, const Row& b) const
+{
+    return a.section.start < b.section.start || (a.section.start == b.section.start && a.line < b.line);
+}
+
+qreal PlainTextBox::textWidth() const
+{
+    return std::max<qreal>(1, viewport()->width() - 2 * Margin);
+}
+
+qreal PlainTextBox::availableHeight() const
+{
+    return viewport()->height() - 2 * Margin;
+}
+
+int PlainTextBox::pageRows() const
+{
+    return std::max(1, int(availableHeight() / fontMetrics().lineSpacing()));
+}
+
+// ---- Scrolling
+
+// The highest row that still shows the given row at the bottom.
+PlainTextBox::Row PlainTextBox::topShowingAtBottom(const Row& row) const
+{
+    qreal used = lineOf(row).height();
+    Row top = row;
+    for (std::optional<Row> above = previousRow(top); above; above = previousRow(top)) {
+        used += lineOf(*above).height();
+        if (used > availableHeight())
+            break;
+        top = *above;
+    }
+    return top;
+}
+
+PlainTextBox::Row PlainTextBox::lastPageTop() const
+{
+    const Section last = m_sections->at(m_document->size());
+    return topShowingAtBottom(Row{last, laid(last).layout->lineCount() - 1});
+}
+
+void PlainTextBox::setTop(const Row& row)
+{
+    const Row last = lastPageTop();
+    m_top = rowStart(isBefore(last, row) ? last : row);
+    updateScrollBar();
+    viewport()->update();
+}
+
+void PlainTextBox::scrollRows(int rows)
+{
+    Row top = rowOf(m_top);
+    for (; rows > 0; --rows) {
+        const std::optional<Row> next = nextRow(top);
+        if (!next)
+            break;
+        top = *next;
+    }
+    for (; rows < 0; ++rows) {
+        const std::optional<Row> previous = previousRow(top);
+        if (!previous)
+            break;
+        top = *previous;
+    }
+    setTop(top);
+}
+
+void PlainTextBox::jumpTo(qint64 position)
+{
+    setTop(rowOf(m_document->charStart(std::clamp<qint64>(position, 0, m_document->size()))));
+}
+
+// The scroll bar's value is the top row's place in the document, shifted into an int's range;
+// its end is the last page.
+void PlainTextBox::updateScrollBar()
+{
+    m_shift = 0;
+    while ((m_document->size() >> m_shift) >= LargestScrollValue)
+        ++m_shift;
+    qint64 bottom = m_top;
+    qreal used = 0;
+    for (std::optional<Row> row = rowOf(m_top); row && used < availableHeight(); row = nextRow(*row)) {
+        used += lineOf(*row).height();
+        bottom = row->line + 1 < laid(row->section).layout->lineCount() ? rowStart(Row{row->section, row->line + 1})
+                                                                        : row->section.end;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, int(rowStart(lastPageTop()) >> m_shift));
+    bar->setPageStep(std::max(1, int((bottom - m_top) >> m_shift)));
+    bar->setValue(int(m_top >> m_shift));
+}
+
+void PlainTextBox::scrollBarAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        scrollRows(1);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        scrollRows(-1);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        scrollRows(pageRows());
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        scrollRows(-pageRows());
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        jumpTo(0);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        setTop(lastPageTop());
+        break;
+    case QAbstractSlider::SliderMove:
+        jumpTo(qint64(verticalScrollBar()->sliderPosition()) << m_shift);
+        return;
+    default:
+        return;
+    }
+    verticalScrollBar()->setSliderPosition(int(m_top >> m_shift));
+}
+
+void PlainTextBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void PlainTextBox::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        scrollRows(-steps * WheelRows);
+    event->accept();
+}
+
+// The wheel over the scroll bar moves rows too, not a sliver of the document.
+bool PlainTextBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// How far below the viewport's top a row starts, while it starts within the viewport.
+std::optional<qreal> PlainTextBox::rowTop(const Row& row) const
+{
+    const Row top = rowOf(m_top);
+    if (isBefore(row, top))
+        return std::nullopt;
+    qreal y = Margin;
+    for (std::optional<Row> at = top; at; at = nextRow(*at)) {
+        if (at->section.start == row.section.start && at->line == row.line)
+            return y;
+        y += lineOf(*at).height();
+        if (y > viewport()->height())
+            break;
+    }
+    return std::nullopt;
+}
+
+void PlainTextBox::showPosition(qint64 position)
+{
+    const Row row = rowOf(position);
+    if (isBefore(row, rowOf(m_top))) {
+        setTop(row);
+        return;
+    }
+    const std::optional<qreal> top = rowTop(row);
+    if (!top || *top + lineOf(row).height() > viewport()->height() - Margin)
+        setTop(topShowingAtBottom(row));
+}
+
+std::pair<qint64, qint64> PlainTextBox::rowAround(qint64 position) const
+{
+    const Row row = rowOf(position);
+    if (const std::optional<Row> next = nextRow(row); next && next->line > 0)
+        return {rowStart(row), rowStart(*next)};
+    return {rowStart(row), row.section.next < 0 ? row.section.end : row.section.next};
+}
+
+QRectF PlainTextBox::caretRect() const
+{
+    return characterRect(m_cursor).adjusted(0, 0, 1 - characterRect(m_cursor).width(), 0);
+}
+
+QRect PlainTextBox::characterRect(qint64 position) const
+{
+    const Row row = rowOf(position);
+    const std::optional<qreal> top = rowTop(row);
+    if (!top)
+        return {};
+    const Laid& layout = laid(row.section);
+    const QTextLine line = lineOf(row);
+    const int column = columnOf(layout, position);
+    const qreal left = line.cursorToX(column);
+    const qreal right = column < layout.text.text.size() ? line.cursorToX(column + 1) : left + 1;
+    return QRectF(Margin + left, *top, std::max<qreal>(1, right - left), line.height()).toAlignedRect();
+}
+
+qint64 PlainTextBox::positionAt(QPointF point) const
+{
+    const qreal y = std::max<qreal>(point.y(), Margin);
+    qreal rowY = Margin;
+    std::optional<Row> row = rowOf(m_top);
+    for (std::optional<Row> next = nextRow(*row); next && rowY + lineOf(*row).height() <= y; next = nextRow(*row)) {
+        rowY += lineOf(*row).height();
+        row = next;
+    }
+    const Laid& layout = laid(row->section);
+    return columnPosition(layout, lineOf(*row).xToCursor(point.x() - Margin));
+}
+
+// ---- Painting
+
+void PlainTextBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    QTextCharFormat selected;
+    selected.setBackground(palette().highlight());
+    selected.setForeground(palette().highlightedText());
+    // Rows above the top one are left out, even where they reach into the margin.
+    const QRectF clip(0, Margin + 0.5, viewport()->width(), viewport()->height());
+    const Section caret = m_sections->at(m_cursor);
+
+    const Row top = rowOf(m_top);
+    qreal y = Margin - lineOf(top).y();
+    for (std::optional<Section> section = top.section; section && y < viewport()->height();
+         section = m_sections->after(*section)) {
+        const Laid& layout = laid(*section);
+        const int from = columnOf(layout, std::max(selectionStart(), section->start));
+        const int to = columnOf(layout, std::min(selectionEnd(), section->end));
+        QList<QTextLayout::FormatRange> selections;
+        if (selectionStart() < section->end && from < to)
+            selections.append({from, to - from, selected});
+        layout.layout->draw(&painter, {Margin, y}, selections, clip);
+        // A selected line break shows as a selected space after the line.
+        if (section->endsLine() && section->next >= 0 && selectionStart() <= section->end &&
+            selectionEnd() >= section->next) {
+            const QTextLine last = layout.layout->lineAt(layout.layout->lineCount() - 1);
+            painter.fillRect(QRectF(Margin + last.naturalTextWidth(), y + last.y(),
+                                    fontMetrics().horizontalAdvance(u' '), last.height()),
+                             palette().highlight());
+        }
+        if (m_caretShown && hasFocus() && caret == *section)
+            layout.layout->drawCursor(&painter, {Margin, y}, columnOf(layout, m_cursor), 1);
+        y += layout.height;
+    }
+}
+
+void PlainTextBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    forgetLayouts();
+    updateScrollBar();
+}
+
+void PlainTextBox::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        forgetLayouts();
+        updateScrollBar();
+    }
+}
+
+// ---- Keys
+
+void PlainTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (handleMove(event) || handleEdit(event)) {
+        event->accept();
+        restartBlink();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool PlainTextBox::handleMove(QKeyEvent* event)
+{
+    struct KeyMove
+    {
+        QKeySequence::StandardKey key;
+        Move move;
+        bool select;
+    };
+    static const KeyMove keyMoves[] = {
+        {QKeySequence::MoveToNextChar, Move::NextChar, false},
+        {QKeySequence::SelectNextChar, Move::NextChar, true},
+        {QKeySequence::MoveToPreviousChar, Move::PreviousChar, false},
+        {QKeySequence::SelectPreviousChar, Move::PreviousChar, true},
+        {QKeySequence::MoveToNextWord, Move::NextWord, false},
+        {QKeySequence::SelectNextWord, Move::NextWord, true},
+        {QKeySequence::MoveToPreviousWord, Move::PreviousWord, false},
+        {QKeySequence::SelectPreviousWord, Move::PreviousWord, true},
+        {QKeySequence::MoveToNextLine, Move::NextRow, false},
+        {QKeySequence::SelectNextLine, Move::NextRow, true},
+        {QKeySequence::MoveToPreviousLine, Move::PreviousRow, false},
+        {QKeySequence::SelectPreviousLine, Move::PreviousRow, true},
+        {QKeySequence::MoveToNextPage, Move::NextPage, false},
+        {QKeySequence::SelectNextPage, Move::NextPage, true},
+        {QKeySequence::MoveToPreviousPage, Move::PreviousPage, false},
+        {QKeySequence::SelectPreviousPage, Move::PreviousPage, true},
+        {QKeySequence::MoveToStartOfLine, Move::RowStart, false},
+        {QKeySequence::SelectStartOfLine, Move::RowStart, true},
+        {QKeySequence::MoveToEndOfLine, Move::RowEnd, false},
+        {QKeySequence::SelectEndOfLine, Move::RowEnd, true},
+        {QKeySequence::MoveToStartOfDocument, Move::DocumentStart, false},
+        {QKeySequence::SelectStartOfDocument, Move::DocumentStart, true},
+        {QKeySequence::MoveToEndOfDocument, Move::DocumentEnd, false},
+        {QKeySequence::SelectEndOfDocument, Move::DocumentEnd, true},
+    };
+    for (const KeyMove& keyMove : keyMoves) {
+        if (event->matches(keyMove.key)) {
+            moveCursor(moved(m_cursor, keyMove.move), keyMove.select);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlainTextBox::handleEdit(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+    else if (event->matches(QKeySequence::Copy))
+        copy();
+    else if (event->matches(QKeySequence::Cut))
+        cut();
+    else if (event->matches(QKeySequence::Paste))
+        paste();
+    else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+             event->matches(QKeySequence::InsertLineSeparator))
+        insert(m_document->lineBreak());
+    else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier))
+        deleteFromCaret(Move::PreviousChar);
+    else if (event->matches(QKeySequence::Delete))
+        deleteFromCaret(Move::NextChar);
+    else if (event->matches(QKeySequence::DeleteStartOfWord))
+        deleteFromCaret(Move::PreviousWord);
+    else if (event->matches(QKeySequence::DeleteEndOfWord))
+        deleteFromCaret(Move::NextWord);
+    else if (!event->text().isEmpty() && event->text().front().category() != QChar::Other_Control)
+        insert(event->text());
+    else
+        return false;
+    return true;
+}
+
+qint64 PlainTextBox::moved(qint64 position, Move move)
+{
+    switch (move) {
+    case Move::NextRow:
+        return rowMoved(position, 1);
+    case Move::PreviousRow:
+        return rowMoved(position, -1);
+    case Move::NextPage:
+    case Move::PreviousPage: {
+        // The text moves with the caret, as a page key moves both.
+        const int rows = move == Move::NextPage ? pageRows() : -pageRows();
+        const qint64 target = rowMoved(position, rows);
+        scrollRows(rows);
+        return target;
+    }
+    default:
+        m_rowX.reset();
+        return stepped(position, move);
+    }
+}
+
+qint64 PlainTextBox::stepped(qint64 position, Move move) const
+{
+    const Section section = m_sections->at(position);
+    const Laid& layout = laid(section);
+    const int column = columnOf(layout, position);
+    const QTextLayout::CursorMode mode =
+        move == Move::NextWord || move == Move::PreviousWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    switch (move) {
+    case Move::NextChar:
+    case Move::NextWord:
+        if (column < layout.text.text.size())
+            return columnPosition(layout, layout.layout->nextCursorPosition(column, mode));
+        return section.next >= 0 ? section.next : position;
+    case Move::PreviousChar:
+    case Move::PreviousWord: {
+        if (position > section.end) // between the CR and the LF of a line break
+            return section.end;
+        if (column > 0)
+            return columnPosition(layout, layout.layout->previousCursorPosition(column, mode));
+        const std::optional<Section> previous = m_sections->before(section);
+        if (!previous)
+            return 0;
+        if (previous->endsLine())
+            return previous->end;
+        const Laid& before = laid(*previous);
+        return columnPosition(before, before.layout->previousCursorPosition(int(before.text.text.size()), mode));
+    }
+    case Move::RowStart:
+    case Move::RowEnd:
+        return rowEdge(position, move);
+    case Move::DocumentStart:
+        return 0;
+    default:
+        return m_document->size();
+    }
+}
+
+// Up and down keep the caret near the x it started from, across sections.
+qint64 PlainTextBox::rowMoved(qint64 position, int rows)
+{
+    Row row = rowOf(position);
+    if (!m_rowX)
+        m_rowX = lineOf(row).cursorToX(columnOf(laid(row.section), position));
+    for (int step = rows < 0 ? -1 : 1; rows != 0; rows -= step) {
+        const std::optional<Row> next = step > 0 ? nextRow(row) : previousRow(row);
+        if (!next)
+            return step > 0 ? m_document->size() : 0;
+        row = *next;
+    }
+    return columnPosition(laid(row.section), lineOf(row).xToCursor(*m_rowX));
+}
+
+qint64 PlainTextBox::rowEdge(qint64 position, Move move) const
+{
+    const Row row = rowOf(position);
+    const Laid& layout = laid(row.section);
+    const QTextLine line = lineOf(row);
+    if (move == Move::RowStart)
+        return columnPosition(layout, line.textStart());
+    int end = line.textStart() + line.textLength();
+    // A wrapped row ends with the space it wrapped at; the caret stays before it, on the row.
+    if (row.line + 1 < layout.layout->lineCount() && end > line.textStart() && layout.text.text.at(end - 1).isSpace())
+        --end;
+    return columnPosition(layout, end);
+}
+
+// ---- Caret, selection and edits
+
+void PlainTextBox::setCursorPosition(qint64 position)
+{
+    moveCursor(m_document->charStart(position), false);
+}
+
+void PlainTextBox::setSelection(qint64 anchor, qint64 cursor)
+{
+    placeCursor(m_document->charStart(anchor), m_document->charStart(cursor));
+    ensureCaretVisible();
+}
+
+void PlainTextBox::moveCursor(qint64 position, bool select)
+{
+    placeCursor(select ? m_anchor : position, position);
+    ensureCaretVisible();
+}
+
+void PlainTextBox::placeCursor(qint64 anchor, qint64 cursor)
+{
+    const qint64 oldCursor = std::exchange(m_cursor, std::clamp<qint64>(cursor, 0, m_document->size()));
+    const qint64 oldAnchor = std::exchange(m_anchor, std::clamp<qint64>(anchor, 0, m_document->size()));
+    viewport()->update();
+    tellCursorMoved(oldCursor, oldAnchor);
+}
+
+// Screen readers hear of the caret and the selection in code units of the whole text.
+void PlainTextBox::tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const
+{
+    if (!QAccessible::isActive() || (oldCursor == m_cursor && oldAnchor == m_anchor))
+        return;
+    auto* self = const_cast<PlainTextBox*>(this);
+    if (m_cursor != m_anchor || oldCursor != oldAnchor) {
+        QAccessibleTextSelectionEvent selection(self, int(m_document->unitsBefore(selectionStart())),
+                                                int(m_document->unitsBefore(selectionEnd())));
+        selection.setCursorPosition(int(m_document->unitsBefore(m_cursor)));
+        QAccessible::updateAccessibility(&selection);
+    }
+    QAccessibleTextCursorEvent moved(self, int(m_document->unitsBefore(m_cursor)));
+    QAccessible::updateAccessibility(&moved);
+}
+
+QString PlainTextBox::selectedText() const
+{
+    return m_document->text(selectionStart(), selectionEnd());
+}
+
+void PlainTextBox::find(const SearchRequest& request)
+{
+    m_searching = request;
+    m_search.start(*m_document, request, request.up ? selectionStart() : selectionEnd());
+}
+
+void PlainTextBox::selectAll()
+{
+    placeCursor(0, m_document->size());
+}
+
+void PlainTextBox::copy() const
+{
+    if (selectionStart() == selectionEnd())
+        return;
+    try {
+        QGuiApplication::clipboard()->setText(selectedText());
+    } catch (const std::bad_alloc&) {
+        QApplication::beep(); // more text than memory holds: the clipboard stays as it was
+    }
+}
+
+void PlainTextBox::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+void PlainTextBox::paste()
+{
+    insert(QGuiApplication::clipboard()->text());
+}
+
+void PlainTextBox::deleteSelection()
+{
+    insert(QString());
+}
+
+void PlainTextBox::insert(const QString& text)
+{
+    const qint64 start = selectionStart();
+    const qint64 end = selectionEnd();
+    if (QAccessible::isActive() && start != end)
+        tellRemoved(start, end);
+    m_document->replace(start, end, text);
+    m_rowX.reset();
+    placeCursor(start + text.size(), start + text.size());
+    if (QAccessible::isActive() && !text.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, int(m_document->unitsBefore(start)), text);
+        QAccessible::updateAccessibility(&inserted);
+    }
+    ensureCaretVisible();
+}
+
+// The whole text may read differently now.
+void PlainTextBox::tellTextReplaced()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent replaced(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&replaced);
+}
+
+// A removal as long as a screen reader can take in; beyond that, only that the text changed.
+void PlainTextBox::tellRemoved(qint64 start, qint64 end)
+{
+    constexpr qint64 LongestTold = 1 << 20;
+    if (end - start > LongestTold) {
+        tellTextReplaced();
+        return;
+    }
+    QAccessibleTextRemoveEvent removed(this, int(m_document->unitsBefore(start)), m_document->text(start, end));
+    QAccessible::updateAccessibility(&removed);
+}
+
+void PlainTextBox::deleteFromCaret(Move move)
+{
+    if (selectionStart() == selectionEnd())
+        m_anchor = stepped(m_cursor, move);
+    deleteSelection();
+}
+
+void PlainTextBox::documentEdited(qint64 from, qint64 removed, qint64 added)
+{
+    forgetLayouts();
+    // A search of the text as it was would find places that have moved.
+    if (m_searching)
+        find(*m_searching);
+    if (m_top > from)
+        m_top = m_top >= from + removed ? m_top + added - removed : from;
+    m_top = rowStart(rowOf(m_document->charStart(m_top)));
+    updateScrollBar();
+    viewport()->update();
+}
+
+// The log turned out to be no UTF-8: the same bytes read as other characters.
+void PlainTextBox::documentReread()
+{
+    forgetLayouts();
+    m_top = rowStart(rowOf(m_document->charStart(m_top)));
+    m_cursor = m_document->charStart(m_cursor);
+    m_anchor = m_document->charStart(m_anchor);
+    updateScrollBar();
+    viewport()->update();
+    tellTextReplaced();
+}
+
+void PlainTextBox::documentAppended()
+{
+    forgetLayouts();
+    updateScrollBar();
+    viewport()->update();
+}
+
+// ---- Input methods, mouse, menu, focus
+
+void PlainTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        insert(event->commitString());
+    event->accept();
+}
+
+QVariant PlainTextBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return caretRect().toRect();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void PlainTextBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    m_rowX.reset();
+    moveCursor(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+    restartBlink();
+}
+
+void PlainTextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    // Dragging past an edge scrolls, so a selection can grow beyond what is in view.
+    const QPointF point = event->position();
+    if (point.y() < 0)
+        scrollRows(-1);
+    else if (point.y() > viewport()->height())
+        scrollRows(1);
+    placeCursor(m_anchor, positionAt(point));
+}
+
+void PlainTextBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qint64 position = positionAt(event->position());
+    const Laid& layout = laid(m_sections->at(position));
+    const int column = columnOf(layout, position);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, layout.text.text);
+    words.setPosition(column);
+    const bool atWordStart = words.isAtBoundary() && words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
+    const qsizetype start = atWordStart ? column : words.toPreviousBoundary();
+    words.setPosition(column);
+    const qsizetype end = words.toNextBoundary();
+    placeCursor(columnPosition(layout, int(std::max<qsizetype>(start, 0))),
+                columnPosition(layout, int(end < 0 ? layout.text.text.size() : end)));
+}
+
+void PlainTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    const bool selection = selectionStart() != selectionEnd();
+    QMenu menu(this);
+    menu.addAction(tr("Cu&t"), this, &PlainTextBox::cut)->setEnabled(selection);
+    menu.addAction(tr("&Copy"), this, &PlainTextBox::copy)->setEnabled(selection);
+    menu.addAction(tr("&Paste"), this, &PlainTextBox::paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction(tr("Delete"), this, &PlainTextBox::deleteSelection)->setEnabled(selection);
+    menu.addSeparator();
+    menu.addAction(tr("Select All"), this, &PlainTextBox::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void PlainTextBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void PlainTextBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    m_caretShown = false;
+    viewport()->update();
+}
+
+void PlainTextBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    m_caretShown = !m_caretShown;
+    viewport()->update();
+}
+
+void PlainTextBox::restartBlink()
+{
+    m_caretShown = true;
+    const int interval = QApplication::cursorFlashTime() / 2;
+    if (interval > 0 && hasFocus())
+        m_blink.start(interval, this);
+    else
+        m_blink.stop();
+    viewport()->update();
+}

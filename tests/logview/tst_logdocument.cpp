@@ -1,0 +1,276 @@
+#include "engine/LogSummary.h"
+#include "logview/LineSections.h"
+#include "logview/LogDocument.h"
+#include "logview/LogSource.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class LogDocumentTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textIsTheDecodedLog_data();
+    void textIsTheDecodedLog();
+    void positionsAndCodeUnitsCorrespond_data();
+    void positionsAndCodeUnitsCorrespond();
+    void indexPointsAgreeWithTheText();
+    void editsKeepTheTextAQStringWouldHold();
+    void appendedBytesAreTakenInAfterTheEdits();
+    void lineBreakForNewLinesIsTheLogsOwn_data();
+    void lineBreakForNewLinesIsTheLogsOwn();
+    void sectionsAreTheLines_data();
+    void sectionsAreTheLines();
+    void longLinesAreCutWhereWordsStart_data();
+    void longLinesAreCutWhereWordsStart();
+};
+
+namespace {
+
+const FileCodePage Legacy = FileCodePage::named(u"windows-1252"_s);
+
+std::unique_ptr<LogDocument> documentOf(const QByteArray& bytes, const FileCodePage& codePage = Legacy)
+{
+    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), codePage);
+}
+
+QByteArray mixedLog(int lines)
+{
+    QByteArray log;
+    for (int line = 0; line < lines; ++line) {
+        log += "line " + QByteArray::number(line) + " caf\xc3\xa9 \xf0\x9f\x98\x80";
+        log += line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r";
+    }
+    return log;
+}
+
+} // namespace
+
+void LogDocumentTest::textIsTheDecodedLog_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("codePage");
+
+    QTest::addRow("UTF-8, every line break") << "a\r\nb\nc\rd\xc3\xa9"_ba << u"windows-1252"_s;
+    QTest::addRow("legacy") << "Caf\xe9\r\n"_ba << u"windows-1252"_s;
+    QTest::addRow("no UTF-8 far into the log") << mixedLog(20000) + "\xe9" << u"windows-1252"_s;
+    QTest::addRow("unfinished sequence at the end") << "caf\xc3\xa9 \xe9"_ba << u"windows-1252"_s;
+    QTest::addRow("one byte of a sequence") << "\xc3"_ba << u"windows-1252"_s;
+    QTest::addRow("UTF-8 mark") << "\xef\xbb\xbf"
+                                   "abc\r\n\xef\xbb\xbf"_ba
+                                << u"windows-1252"_s;
+    QTest::addRow("UTF-8 mark, no UTF-8") << "\xef\xbb\xbf"
+                                             "ab\xe9"_ba
+                                          << u"windows-1252"_s;
+    QTest::addRow("UTF-16LE") << QByteArray("\xff\xfe"
+                                            "a\0\r\0\n\0\x3d\xd8\x00\xde",
+                                            10)
+                              << u"windows-1252"_s;
+    QTest::addRow("UTF-16BE, cut short") << QByteArray("\xfe\xff\0a\0\n\0", 7) << u"windows-1252"_s;
+    QTest::addRow("UTF-32LE") << QByteArray("\xff\xfe\0\0a\0\0\0\0\xf6\x01\0\n\0\0\0", 16) << u"windows-1252"_s;
+    QTest::addRow("zero bytes") << QByteArray("a\0z", 3) << u"windows-1252"_s;
+    QTest::addRow("Shift_JIS") << "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x5c\x83\x74\x83\x67\xe9"_ba << u"Shift_JIS"_s;
+    QTest::addRow("UTF-8 in a two-byte code page") << "\xe6\x97\xa5\xe6\x9c\xac\r\n"_ba << u"Shift_JIS"_s;
+}
+
+// Whatever the log holds, the document's text is what the host's decoding gives for the
+// whole file, and the status line is what the pattern facility gives for that text.
+void LogDocumentTest::textIsTheDecodedLog()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, codePage);
+    const FileCodePage pages = FileCodePage::named(codePage);
+    const QString expected = pages.decode(bytes);
+    const auto document = documentOf(bytes, pages);
+    QTRY_VERIFY(document->isScanned());
+    QCOMPARE(document->text(0, document->size()), expected);
+    QCOMPARE(document->unitsBefore(document->size()), expected.size());
+    if (!expected.isEmpty())
+        QCOMPARE(StatusLineOf(*document->facts()), LogStatusLine(expected));
+}
+
+void LogDocumentTest::positionsAndCodeUnitsCorrespond_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("UTF-8") << mixedLog(40);
+    QTest::addRow("legacy") << mixedLog(40) + "\xe9";
+    QTest::addRow("UTF-16") << QByteArray("\xff\xfe"
+                                          "a\0\r\0\n\0\x3d\xd8\x00\xde"
+                                          "b\0",
+                                          12);
+    QTest::addRow("UTF-8 mark") << "\xef\xbb\xbf" + mixedLog(5);
+}
+
+void LogDocumentTest::positionsAndCodeUnitsCorrespond()
+{
+    QFETCH(QByteArray, bytes);
+    const QString expected = Legacy.decode(bytes);
+    const auto document = documentOf(bytes);
+    for (qsizetype unit = 0; unit <= expected.size(); ++unit) {
+        const qint64 position = document->positionAtUnits(unit);
+        const bool secondHalf = unit > 0 && unit < expected.size() && expected[unit].isLowSurrogate();
+        QCOMPARE(document->unitsBefore(position), secondHalf ? unit - 1 : unit);
+        QCOMPARE(document->text(0, position), expected.left(document->unitsBefore(position)));
+        QCOMPARE(document->charStart(position), position);
+    }
+    const MappedText mapped = document->mappedText(0, document->size());
+    QCOMPARE(mapped.text, expected);
+    for (qsizetype unit = 0; unit < expected.size(); ++unit)
+        QCOMPARE(mapped.positions[size_t(unit)], document->positionAtUnits(unit));
+}
+
+void LogDocumentTest::indexPointsAgreeWithTheText()
+{
+    const QByteArray bytes = mixedLog(30000);
+    const auto document = documentOf(bytes);
+    QTRY_VERIFY(document->isScanned());
+    const std::vector<IndexPoint>& points = document->index().points();
+    QVERIFY(points.size() > 5);
+    for (const IndexPoint& point : points)
+        QCOMPARE(point.units, Legacy.decode(bytes.first(point.byte)).size());
+}
+
+// Random replacements, checked against a QString that takes the same ones.
+void LogDocumentTest::editsKeepTheTextAQStringWouldHold()
+{
+    const QByteArray bytes = mixedLog(200);
+    const auto document = documentOf(bytes);
+    QString expected = Legacy.decode(bytes);
+    QRandomGenerator random(7);
+    const QStringList insertions{u"x"_s, u"\r\n"_s, u"\r"_s, u"\n"_s, u"\u00e9t\u00e9 "_s, u"\U0001F600"_s, QString()};
+    const auto charBoundary = [&](qsizetype unit) {
+        return unit > 0 && unit < expected.size() && expected[unit].isLowSurrogate() ? unit - 1 : unit;
+    };
+    for (int edit = 0; edit < 400; ++edit) {
+        const qsizetype from = charBoundary(random.bounded(int(expected.size() + 1)));
+        const qsizetype to = charBoundary(std::min(expected.size(), from + random.bounded(30)));
+        const QString with = insertions[random.bounded(int(insertions.size()))];
+        document->replace(document->positionAtUnits(from), document->positionAtUnits(to), with);
+        expected.replace(from, to - from, with);
+        QCOMPARE(document->unitsBefore(document->size()), expected.size());
+        if (edit % 20 == 0)
+            QCOMPARE(document->text(0, document->size()), expected);
+    }
+    QCOMPARE(document->text(0, document->size()), expected);
+}
+
+void LogDocumentTest::appendedBytesAreTakenInAfterTheEdits()
+{
+    auto source = std::make_shared<MemoryLogSource>("Start\r\n"_ba);
+    LogDocument document(source, Legacy);
+    QTRY_VERIFY(document.isScanned());
+    QCOMPARE(document.facts()->completed, false);
+    document.replace(document.size(), document.size(), u"typed"_s);
+    document.replace(0, 1, u"s"_s);
+    QSignalSpy appended(&document, &LogDocument::appended);
+
+    QVERIFY(!document.takeInAppended());
+    source->append("Documentation generation took 3 s.\r\nDOCUMENTATION GENERATION COMPLETE\r\n");
+    QVERIFY(document.takeInAppended());
+    QCOMPARE(appended.size(), 1);
+    QCOMPARE(document.text(0, document.size()),
+             u"start\r\ntypedDocumentation generation took 3 s.\r\nDOCUMENTATION GENERATION COMPLETE\r\n"_s);
+    QTRY_VERIFY(document.isScanned());
+    QCOMPARE(StatusLineOf(*document.facts()), u"Time Taken: 3 s       Documentation Process Completed?: Yes"_s);
+}
+
+void LogDocumentTest::lineBreakForNewLinesIsTheLogsOwn_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lineBreak");
+    QTest::addRow("CR LF") << "a\r\nb\n"_ba << u"\r\n"_s;
+    QTest::addRow("LF") << "a\nb\r\n"_ba << u"\n"_s;
+    QTest::addRow("CR") << "a\rb"_ba << u"\r"_s;
+    QTest::addRow("none") << "a"_ba << u"\n"_s;
+}
+
+void LogDocumentTest::lineBreakForNewLinesIsTheLogsOwn()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lineBreak);
+    QCOMPARE(documentOf(bytes)->lineBreak(), lineBreak);
+}
+
+using Spans = QList<QPair<QString, QString>>; // each section's text and the line break after it
+
+void LogDocumentTest::sectionsAreTheLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Spans>("sections");
+    QTest::addRow("every line break") << "a\r\nb\nc\rd"_ba
+                                      << Spans{{u"a"_s, u"\r\n"_s}, {u"b"_s, u"\n"_s}, {u"c"_s, u"\r"_s}, {u"d"_s, {}}};
+    QTest::addRow("an empty last line") << "a\r\n"_ba << Spans{{u"a"_s, u"\r\n"_s}, {QString(), {}}};
+    QTest::addRow("empty lines, CR then CR LF")
+        << "\r\r\n\n"_ba << Spans{{{}, u"\r"_s}, {{}, u"\r\n"_s}, {{}, u"\n"_s}, {{}, {}}};
+    QTest::addRow("LF CR is two line breaks") << "a\n\rb"_ba << Spans{{u"a"_s, u"\n"_s}, {{}, u"\r"_s}, {u"b"_s, {}}};
+    QTest::addRow("empty") << QByteArray() << Spans{{{}, {}}};
+    QTest::addRow("UTF-16") << QByteArray("\xff\xfe"
+                                          "a\0\r\0\n\0b\0",
+                                          10)
+                            << Spans{{u"a"_s, u"\r\n"_s}, {u"b"_s, {}}};
+}
+
+void LogDocumentTest::sectionsAreTheLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Spans, sections);
+    const auto document = documentOf(bytes);
+    LineSections lines(*document);
+    Spans found;
+    std::optional<Section> section = lines.at(0);
+    for (; section; section = lines.after(*section)) {
+        const qint64 next = section->next < 0 ? section->end : section->next;
+        found.append({document->text(section->start, section->end), document->text(section->end, next)});
+        for (qint64 position = section->start; position <= section->end; ++position)
+            QCOMPARE(lines.at(position), *section);
+        if (const std::optional<Section> previous = lines.before(*section))
+            QCOMPARE(lines.after(*previous), section);
+    }
+    QCOMPARE(found, sections);
+}
+
+void LogDocumentTest::longLinesAreCutWhereWordsStart_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("words");
+    QString prose;
+    for (int word = 0; prose.size() < 100000; ++word)
+        prose += u"word%1 "_s.arg(word * 7919 % 100000);
+    QTest::addRow("words") << prose << true;
+    QTest::addRow("no blanks") << QString(70000, u'x') << false;
+    QTest::addRow("a long word at a cut")
+        << QString(16000, u'a') + u" "_s + QString(9000, u'b') + u" c "_s + prose << false;
+}
+
+void LogDocumentTest::longLinesAreCutWhereWordsStart()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, words);
+    const QString text = u"short\r\n"_s + line + u"\r\nshort"_s;
+    const auto document = documentOf(text.toUtf8());
+    LineSections lines(*document);
+    QString joined;
+    std::optional<Section> section = lines.after(lines.at(0));
+    for (; section && !section->endsLine(); section = lines.after(*section)) {
+        QVERIFY(section->end - section->start <= 2 * LineSections::SectionLength);
+        QCOMPARE(lines.at(section->start), *section);
+        QCOMPARE(lines.at((section->start + section->end) / 2), *section);
+        QCOMPARE(lines.after(*lines.before(*section)), section);
+        const QString piece = document->text(section->start, section->end);
+        if (words)
+            QVERIFY(piece.endsWith(u' '));
+        joined += piece;
+    }
+    QVERIFY(section);
+    joined += document->text(section->start, section->end);
+    QCOMPARE(joined, line);
+}
+
+QTEST_GUILESS_MAIN(LogDocumentTest)
+#include "tst_logdocument.moc"
