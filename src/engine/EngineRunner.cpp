@@ -2,6 +2,7 @@
 
 #include "platform/CommandSplit.h"
 #include "platform/Platform.h"
+#include "platform/ProgramRun.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,10 +63,15 @@ void launch(Platform& platform, RunnerWindow& window)
     if (program.isEmpty()) {
         platform.showMessage(window.owner(),
                              {u"There is no program to start: the command line is empty."_s, ConfiguratorCaption});
-    } else if (const std::optional<QString> reason = platform.startProcess(line)) {
-        platform.showMessage(window.owner(), {u"The program "_s + program + u" could not be started: "_s + *reason,
-                                              ConfiguratorCaption});
+        return;
     }
+    const Platform::ProcessStart start = platform.startProcess(line);
+    if (start.failure)
+        platform.showMessage(
+            window.owner(),
+            {u"The program "_s + program + u" could not be started: "_s + *start.failure, ConfiguratorCaption});
+    else if (start.run)
+        window.showEngineOutput(start.run, line);
 }
 
 } // namespace
@@ -82,4 +88,13 @@ void ViewOutput(Platform& platform, QWidget* owner, const QString& outputFolder)
     if (const std::optional<QString> reason = platform.openFolder(owner, outputFolder))
         platform.showMessage(
             owner, {u"The Output Folder "_s + outputFolder + u" cannot be opened: "_s + *reason, ConfiguratorCaption});
+}
+
+QString EngineStatusLine(const std::optional<ProgramEnd>& end)
+{
+    if (!end)
+        return u"Running\u2026"_s;
+    if (end->signal != 0)
+        return u"Ended by signal %1 (%2)"_s.arg(end->signal).arg(end->signalName);
+    return u"Ended with exit status %1"_s.arg(end->exitStatus);
 }

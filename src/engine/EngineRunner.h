@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/ProgramRun.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 class Platform;
 class QWidget;
@@ -22,13 +27,20 @@ public:
     // Unchecks chkHTMLHelpOutput as a click would: the line is recomposed and the Help
     // box explains the option.
     virtual void uncheckHTMLHelpOutput() = 0;
+    // Shows what a started engine writes and how it ends, where it has no window of its own.
+    virtual void showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine) = 0;
 };
 
 // Run This Task: checks the HTML Help compiler (switching HTML Help output off when it is
 // missing) and the input files, asks for confirmation and starts the command line
-// without waiting. Every failure is told to the user in a box.
+// without waiting, showing the engine's output where the host gives it to us. Every failure
+// is told to the user in a box.
 void RunTask(Platform& platform, RunnerWindow& window);
 
 // View Output: opens the output folder with the desktop, telling the user when it
 // cannot and the host has not said so itself.
 void ViewOutput(Platform& platform, QWidget* owner, const QString& outputFolder);
+
+// What the engine's output window says of the engine: "Running…" until it ends, then how it
+// ended ("Ended with exit status 0", "Ended by signal 9 (Killed)").
+QString EngineStatusLine(const std::optional<ProgramEnd>& end);

@@ -21,10 +21,12 @@ std::optional<QString> FakePlatform::shortPath(const QString& path) const
     return found == shortPaths.cend() ? std::nullopt : std::optional(*found);
 }
 
-std::optional<QString> FakePlatform::startProcess(const QString& commandLine)
+Platform::ProcessStart FakePlatform::startProcess(const QString& commandLine)
 {
     startedCommands.append(commandLine);
-    return startError;
+    if (startError)
+        return {startError, nullptr};
+    return {std::nullopt, startRun ? startRun() : nullptr};
 }
 
 std::optional<QString> FakePlatform::openFolder(QWidget*, const QString& path)

@@ -28,6 +28,8 @@ public:
     QSet<QString> readyDrives{QStringLiteral("C:")};
     FileCodePage fileCodePage = FileCodePage::host();
     std::optional<QString> startError; // when set, every start fails with this reason
+    // When set, gives each start that succeeds the run whose output is shown, as on Linux.
+    std::function<std::shared_ptr<ProgramRun>()> startRun;
     QStringList startedCommands;
     std::optional<QString> folderError; // when set, opening a folder fails with this reason
     QStringList openedFolders;
@@ -44,7 +46,7 @@ public:
     std::optional<QString> shortPath(const QString& path) const override;
     QList<Drive> drives() const override { return driveList; }
     bool driveReady(const QString& drive) const override { return readyDrives.contains(drive); }
-    std::optional<QString> startProcess(const QString& commandLine) override;
+    ProcessStart startProcess(const QString& commandLine) override;
     std::optional<QString> openFolder(QWidget*, const QString& path) override;
     void openWithShell(QWidget*, const QString& target) override { shellTargets.append(target); }
     void showHelpFile(QWidget*, const QString& path) override { helpFiles.append(path); }

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class ProgramRun;
 
 class QWidget;
 
@@ -42,6 +45,14 @@ public:
         friend bool operator==(const Drive&, const Drive&) = default;
     };
 
+    // What starting a program gave: the system's reason when it could not be started; else,
+    // where the program has no window of its own, the run whose output and end are ours to show.
+    struct ProcessStart
+    {
+        std::optional<QString> failure;
+        std::shared_ptr<ProgramRun> run;
+    };
+
     virtual ~Platform() = default;
 
     virtual const HostConventions& conventions() const = 0;
@@ -57,9 +68,9 @@ public:
     virtual QList<Drive> drives() const = 0;
     virtual bool driveReady(const QString& name) const = 0;
 
-    // Starts the program named first in the text, with a normal window, without a
-    // shell and without waiting. The system's reason when it could not be started.
-    virtual std::optional<QString> startProcess(const QString& commandLine) = 0;
+    // Starts the program named first in the text without a shell and without waiting: on
+    // Windows with a console window of its own, elsewhere with its output going to a run.
+    virtual ProcessStart startProcess(const QString& commandLine) = 0;
     // Opens a folder with the desktop, always as a local path. The reason when it could
     // not be opened and the host has not told the user itself.
     virtual std::optional<QString> openFolder(QWidget* owner, const QString& path) = 0;

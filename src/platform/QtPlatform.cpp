@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
@@ -125,9 +124,10 @@ bool QtPlatform::driveReady(const QString& drive) const
     return ready;
 }
 
-std::optional<QString> QtPlatform::startProcess(const QString& commandLine)
+Platform::ProcessStart QtPlatform::startProcess(const QString& commandLine)
 {
-    // CreateProcess takes the text as it stands; the engine's runtime splits it.
+    // CreateProcess takes the text as it stands; the engine's runtime splits it. The engine
+    // shows its own console window.
     std::wstring text = commandLine.toStdWString();
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -135,10 +135,10 @@ std::optional<QString> QtPlatform::startProcess(const QString& commandLine)
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return qt_error_string(int(GetLastError()));
+        return {qt_error_string(int(GetLastError())), nullptr};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return std::nullopt;
+    return {};
 }
 
 void QtPlatform::openWithShell(QWidget* owner, const QString& target)
@@ -223,24 +223,6 @@ bool isNoProgram(const QString& path)
     return file.isFile() && !file.isExecutable();
 }
 
-// Qt names the system call that failed ("execv: Permission denied"); the user wants the reason.
-QString withoutCallName(const QString& reason)
-{
-    const qsizetype colon = reason.indexOf(u": "_s);
-    const bool named = reason.startsWith(u"exec"_s) && colon > 0 && !reason.left(colon).contains(u' ');
-    return named ? reason.mid(colon + 2) : reason;
-}
-
-std::optional<QString> startDetached(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (process.startDetached())
-        return std::nullopt;
-    return withoutCallName(process.errorString());
-}
-
 std::optional<QString> openExistingFolder(QWidget*, const QString& folder)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
@@ -250,19 +232,20 @@ std::optional<QString> openExistingFolder(QWidget*, const QString& folder)
 
 } // namespace
 
-std::optional<QString> QtPlatform::startProcess(const QString& commandLine)
+Platform::ProcessStart QtPlatform::startProcess(const QString& commandLine)
 {
     const QStringList items = SplitCommandLine(commandLine);
     const QString program = items.value(0);
     if (!isWindowsProgram(program)) {
         if (isNoProgram(program))
-            return u"it is not marked as executable, and it is no Windows program, which would start with \"MZ\""_s;
-        return startDetached(program, items.mid(1));
+            return {u"it is not marked as executable, and it is no Windows program, which would start with \"MZ\""_s,
+                    nullptr};
+        return m_children.start(program, items.mid(1));
     }
     const QString wine = QStandardPaths::findExecutable(u"wine"_s);
     if (wine.isEmpty())
-        return u"it is a Windows program, and running it here needs Wine, which is not on the PATH"_s;
-    return startDetached(wine, items);
+        return {u"it is a Windows program, and running it here needs Wine, which is not on the PATH"_s, nullptr};
+    return m_children.start(wine, items);
 }
 
 void QtPlatform::openWithShell(QWidget*, const QString& target)

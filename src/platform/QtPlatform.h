@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ChildPrograms.h"
 #include "platform/Platform.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ public:
     std::optional<QString> shortPath(const QString& path) const override;
     QList<Drive> drives() const override;
     bool driveReady(const QString& name) const override;
-    std::optional<QString> startProcess(const QString& commandLine) override;
+    ProcessStart startProcess(const QString& commandLine) override;
     std::optional<QString> openFolder(QWidget* owner, const QString& path) override;
     void openWithShell(QWidget* owner, const QString& target) override;
     void showHelpFile(QWidget* owner, const QString& path) override;
@@ -36,4 +37,7 @@ public:
 private:
     const HostConventions m_conventions = HostConventions::host();
     const FileCodePage m_codePage = FileCodePage::host();
+#ifndef _WIN32
+    ChildPrograms m_children;
+#endif
 };

@@ -37,7 +37,8 @@ void* AccessibleText::interface_cast(QAccessible::InterfaceType type)
 QAccessible::State AccessibleText::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = true;
+    state.editable = !isReadOnly();
+    state.readOnly = isReadOnly();
     state.multiLine = true;
     state.selectableText = true;
     return state;

@@ -52,6 +52,7 @@ public:
 protected:
     using Range = std::pair<qint64, qint64>;
 
+    virtual bool isReadOnly() const { return false; }
     virtual qint64 length() const = 0;
     virtual QString textIn(qint64 start, qint64 end) const = 0;
     // The line that holds an offset, its line break included.

@@ -10,6 +10,7 @@
 #include "ui/ProgramLook.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
+#include "ui/frmEngineOutput.h"
 #include "ui/frmFileManager.h"
 #include "ui/frmViewLog.h"
 
@@ -133,14 +134,17 @@ void setOptionButton(QRadioButton* button, bool on)
     button->setAutoExclusive(true);
 }
 
-// The controls Run This Task reads, and the check box it may clear.
+// The controls Run This Task reads, the check box it may clear, and where it shows the
+// engine's output.
 class RunnerControls : public RunnerWindow
 {
 public:
+    using ShowOutput = std::function<void(std::shared_ptr<ProgramRun>, const QString&)>;
+
     RunnerControls(QWidget* window, QCheckBox* htmlHelpOutput, const QLineEdit* compiler, const QListWidget* inputs,
-                   const CommandLineBox* commandLine)
+                   const CommandLineBox* commandLine, ShowOutput showOutput)
         : m_window(window), m_htmlHelpOutput(htmlHelpOutput), m_compiler(compiler), m_inputs(inputs),
-          m_commandLine(commandLine)
+          m_commandLine(commandLine), m_showOutput(std::move(showOutput))
     {
     }
 
@@ -150,6 +154,10 @@ public:
     QString txtCommandLineOptions() const override { return m_commandLine->commandLine(); }
     // Through the box, whose Click handling recomposes the line and explains the option.
     void uncheckHTMLHelpOutput() override { m_htmlHelpOutput->setChecked(false); }
+    void showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine) override
+    {
+        m_showOutput(std::move(run), commandLine);
+    }
 
     QStringList ListInputFolders() const override
     {
@@ -165,6 +173,7 @@ private:
     const QLineEdit* const m_compiler;
     const QListWidget* const m_inputs;
     const CommandLineBox* const m_commandLine;
+    const ShowOutput m_showOutput;
 };
 
 } // namespace
@@ -740,8 +749,23 @@ void Form1::CommandRemoveDatabaseClick()
 
 void Form1::btnRunTaskClick()
 {
-    RunnerControls controls(this, chkHTMLHelpOutput, txtHHCLocation, ListInputFolders, txtCommandLineOptions);
+    RunnerControls controls(this, chkHTMLHelpOutput, txtHHCLocation, ListInputFolders, txtCommandLineOptions,
+                            [this](std::shared_ptr<ProgramRun> run, const QString& commandLine) {
+                                showEngineOutput(std::move(run), commandLine);
+                            });
     RunTask(m_platform, controls);
+}
+
+// A window of its own for each run, moved down and right from the one opened before, so that
+// each can be seen.
+void Form1::showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine)
+{
+    const QList<frmEngineOutput*> windows = findChildren<frmEngineOutput*>(Qt::FindDirectChildrenOnly);
+    const auto earlier =
+        std::count_if(windows.cbegin(), windows.cend(), [](QWidget* open) { return open->isVisible(); });
+    auto* window = new frmEngineOutput(m_platform, std::move(run), commandLine, this);
+    window->show();
+    window->move(window->pos() + QPoint(Twips(360), Twips(360)) * int(earlier % 8));
 }
 
 void Form1::btnViewOutputClick()
@@ -845,6 +869,8 @@ void Form1::closeSecondaryWindows()
         if (window)
             window->close();
     }
+    for (frmEngineOutput* window : findChildren<frmEngineOutput*>(Qt::FindDirectChildrenOnly))
+        window->close();
 }
 
 // Project files dropped from the desktop's file manager on the input list are added as

@@ -11,8 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class Platform;
+class ProgramRun;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -116,6 +118,7 @@ private:
     void CommandRemoveInputFolderClick();
     void CommandRemoveDatabaseClick();
     void btnRunTaskClick();
+    void showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine);
     void btnViewOutputClick();
     void btnViewLogfileClick();
     void DocumentationClick();

@@ -23,6 +23,9 @@ constexpr int WheelRows = 3;
 // Layouts are kept while they hold no more text than this, a few screens of long lines.
 constexpr qsizetype MostLaidOut = 1 << 20;
 constexpr qint64 LargestScrollValue = 1 << 30;
+// Screen readers are told the text of a change up to this many bytes, and beyond it only that
+// the text changed.
+constexpr qint64 LongestTold = 1 << 20;
 
 // The row that shows a column; a column past the text is on the last row.
 QTextLine lineAt(const QTextLayout& layout, int column)
@@ -84,6 +87,7 @@ protected:
         const auto [start, next] = box()->rowAround(position(at));
         return {offset(start), offset(next)};
     }
+    bool isReadOnly() const override { return box()->isReadOnly(); }
     qint64 caret() const override { return offset(box()->cursorPosition()); }
     qint64 anchor() const override { return offset(box()->anchorPosition()); }
     void select(qint64 anchor, qint64 caret) override { box()->setSelection(position(anchor), position(caret)); }
@@ -771,6 +775,8 @@ void PlainTextBox::copy() const
 
 void PlainTextBox::cut()
 {
+    if (m_readOnly)
+        return;
     copy();
     deleteSelection();
 }
@@ -787,6 +793,8 @@ void PlainTextBox::deleteSelection()
 
 void PlainTextBox::insert(const QString& text)
 {
+    if (m_readOnly)
+        return;
     const qint64 start = selectionStart();
     const qint64 end = selectionEnd();
     if (QAccessible::isActive() && start != end)
@@ -794,10 +802,7 @@ void PlainTextBox::insert(const QString& text)
     m_document->replace(start, end, text);
     m_rowX.reset();
     placeCursor(start + text.size(), start + text.size());
-    if (QAccessible::isActive() && !text.isEmpty()) {
-        QAccessibleTextInsertEvent inserted(this, int(m_document->unitsBefore(start)), text);
-        QAccessible::updateAccessibility(&inserted);
-    }
+    tellInserted(start, start + text.size());
     ensureCaretVisible();
 }
 
@@ -813,13 +818,25 @@ void PlainTextBox::tellTextReplaced()
 // A removal as long as a screen reader can take in; beyond that, only that the text changed.
 void PlainTextBox::tellRemoved(qint64 start, qint64 end)
 {
-    constexpr qint64 LongestTold = 1 << 20;
     if (end - start > LongestTold) {
         tellTextReplaced();
         return;
     }
     QAccessibleTextRemoveEvent removed(this, int(m_document->unitsBefore(start)), m_document->text(start, end));
     QAccessible::updateAccessibility(&removed);
+}
+
+// The text that now stands at start..end, as tellRemoved tells a removal.
+void PlainTextBox::tellInserted(qint64 start, qint64 end)
+{
+    if (!QAccessible::isActive() || start == end)
+        return;
+    if (end - start > LongestTold) {
+        tellTextReplaced();
+        return;
+    }
+    QAccessibleTextInsertEvent inserted(this, int(m_document->unitsBefore(start)), m_document->text(start, end));
+    QAccessible::updateAccessibility(&inserted);
 }
 
 void PlainTextBox::deleteFromCaret(Move move)
@@ -854,9 +871,16 @@ void PlainTextBox::documentReread()
     tellTextReplaced();
 }
 
-void PlainTextBox::documentAppended()
+// A caret at the old end moves on to the new one; a view that showed the old end follows.
+void PlainTextBox::documentAppended(qint64 from)
 {
     forgetLayouts();
+    const bool endInView = !characterRect(from).isEmpty();
+    if (m_cursor == from && m_anchor == from)
+        placeCursor(m_document->size(), m_document->size());
+    if (endInView)
+        showPosition(m_document->size());
+    tellInserted(from, m_document->size());
     updateScrollBar();
     viewport()->update();
 }
@@ -874,7 +898,9 @@ QVariant PlainTextBox::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
     case Qt::ImEnabled:
-        return true;
+        return !m_readOnly;
+    case Qt::ImReadOnly:
+        return m_readOnly;
     case Qt::ImCursorRectangle:
         return caretRect().toRect();
     default:
@@ -927,11 +953,14 @@ void PlainTextBox::contextMenuEvent(QContextMenuEvent* event)
 {
     const bool selection = selectionStart() != selectionEnd();
     QMenu menu(this);
-    menu.addAction(tr("Cu&t"), this, &PlainTextBox::cut)->setEnabled(selection);
+    if (!m_readOnly)
+        menu.addAction(tr("Cu&t"), this, &PlainTextBox::cut)->setEnabled(selection);
     menu.addAction(tr("&Copy"), this, &PlainTextBox::copy)->setEnabled(selection);
-    menu.addAction(tr("&Paste"), this, &PlainTextBox::paste)
-        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    menu.addAction(tr("Delete"), this, &PlainTextBox::deleteSelection)->setEnabled(selection);
+    if (!m_readOnly) {
+        menu.addAction(tr("&Paste"), this, &PlainTextBox::paste)
+            ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+        menu.addAction(tr("Delete"), this, &PlainTextBox::deleteSelection)->setEnabled(selection);
+    }
     menu.addSeparator();
     menu.addAction(tr("Select All"), this, &PlainTextBox::selectAll);
     menu.exec(event->globalPos());

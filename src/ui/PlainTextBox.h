@@ -20,7 +20,8 @@ class QTextLine;
 // readers at once, also while the document is still being scanned. Lines wrap at the box's
 // width between words (or, where a word is wider than the box, inside it). The scroll bar
 // follows the place in the document; its arrows, pages and the wheel move by rows, as in a
-// plain-text editor. Screen readers read the text row by row, as it is shown.
+// plain-text editor. Screen readers read the text row by row, as it is shown. Text appended to
+// a growing document comes into view while the view shows the end, as in a terminal.
 class PlainTextBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     // Rows end only after a space (or inside a word wider than the box), not after a hyphen
     // or a slash.
     void setWrapAtSpacesOnly(bool on);
+    // A read-only box shows, selects and copies, and takes no typing, pasting or deleting.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
     LogDocument* document() const { return m_document; }
 
     // Positions are the document's.
@@ -156,13 +160,14 @@ private:
     void placeCursor(qint64 anchor, qint64 cursor);
     void tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const;
     void tellRemoved(qint64 start, qint64 end);
+    void tellInserted(qint64 start, qint64 end);
     void tellTextReplaced();
     void deleteFromCaret(Move move);
     void restartBlink();
 
     void documentEdited(qint64 from, qint64 removed, qint64 added);
     void documentReread();
-    void documentAppended();
+    void documentAppended(qint64 from);
 
     QPointer<LogDocument> m_document;
     std::unique_ptr<LogDocument> m_empty; // shown until a document is set
@@ -179,4 +184,5 @@ private:
     LogSearch m_search;
     std::optional<SearchRequest> m_searching;
     bool m_wrapAtSpacesOnly = false;
+    bool m_readOnly = false;
 };

@@ -1,6 +1,7 @@
 #include "core/CommandLine.h"
 #include "engine/EngineRunner.h"
 #include "platform/FakePlatform.h"
+#include "platform/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ class TaskWindow : public RunnerWindow
 public:
     TaskSettings settings;
     QString line;
+    QList<std::pair<std::shared_ptr<ProgramRun>, QString>> outputsShown; // run and command line
 
     explicit TaskWindow(const FakePlatform& platform) : m_platform(platform)
     {
@@ -39,6 +41,10 @@ public:
     {
         settings.chkHTMLHelpOutput = 0;
         recompose();
+    }
+    void showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine) override
+    {
+        outputsShown.append({run, commandLine});
     }
 
 private:
@@ -280,6 +286,56 @@ private Q_SLOTS:
                                          u"Parchwise Configurator"_s};
         QCOMPARE(platform.messages.last().message.text, expected.text);
         QCOMPARE(platform.messages.last().message, expected);
+    }
+
+    void theEngineOutputIsShownWhereTheHostGivesIt_data()
+    {
+        QTest::addColumn<bool>("hostGivesOutput");
+        QTest::addColumn<bool>("startFails");
+        QTest::addRow("Linux: the output is ours to show") << true << false;
+        QTest::addRow("Windows: the engine has a console of its own") << false << false;
+        QTest::addRow("a failed start has no output") << true << true;
+    }
+
+    void theEngineOutputIsShownWhereTheHostGivesIt()
+    {
+        QFETCH(bool, hostGivesOutput);
+        QFETCH(bool, startFails);
+        FakePlatform platform;
+        std::shared_ptr<ProgramRun> run = std::make_shared<ProgramRun>(m_folder.filePath(u"output.txt"_s));
+        if (hostGivesOutput)
+            platform.startRun = [run] { return run; };
+        if (startFails)
+            platform.startError = u"No such file or directory"_s;
+        TaskWindow window(platform);
+        window.recompose();
+
+        RunTask(platform, window);
+
+        const bool shown = hostGivesOutput && !startFails;
+        QCOMPARE(window.outputsShown.size(), shown ? 1 : 0);
+        if (shown) {
+            QCOMPARE(window.outputsShown.first().first, run);
+            QCOMPARE(window.outputsShown.first().second, window.line);
+        }
+        QCOMPARE(platform.messages.size(), startFails ? 2 : 1); // the confirmation, and the failure
+    }
+
+    void theStatusLineSaysHowTheEngineEnded_data()
+    {
+        QTest::addColumn<std::optional<ProgramEnd>>("end");
+        QTest::addColumn<QString>("statusLine");
+        QTest::addRow("running") << std::optional<ProgramEnd>() << u"Running\u2026"_s;
+        QTest::addRow("success") << std::optional(ProgramEnd{0, 0, {}}) << u"Ended with exit status 0"_s;
+        QTest::addRow("failure") << std::optional(ProgramEnd{2, 0, {}}) << u"Ended with exit status 2"_s;
+        QTest::addRow("killed") << std::optional(ProgramEnd{0, 9, u"Killed"_s}) << u"Ended by signal 9 (Killed)"_s;
+    }
+
+    void theStatusLineSaysHowTheEngineEnded()
+    {
+        QFETCH(std::optional<ProgramEnd>, end);
+        QFETCH(QString, statusLine);
+        QCOMPARE(EngineStatusLine(end), statusLine);
     }
 
     void anEmptyLineSaysThereIsNoProgram_data()

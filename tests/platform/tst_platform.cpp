@@ -464,7 +464,7 @@ private Q_SLOTS:
         settings.txtProjectName = u"Shop; touch hacked"_s;
 
         const QString line = RefreshCommandLine(settings, appFolder.path(), platform.conventions()).line;
-        QCOMPARE(platform.startProcess(line), std::nullopt);
+        QCOMPARE(platform.startProcess(line).failure, std::nullopt);
         QTRY_VERIFY(QFile::exists(output.filePath(u"Shop; touch hacked.log"_s)));
         QVERIFY(!QFile::exists(u"hacked"_s));
         QVERIFY(!QFile::exists(bin.filePath(u"wine.args"_s)));
@@ -500,7 +500,7 @@ private Q_SLOTS:
         const PathForTest path(bin.path());
         QtPlatform platform;
 
-        const std::optional<QString> given = platform.startProcess(line.replace(u"%1"_s, folder.path()));
+        const std::optional<QString> given = platform.startProcess(line.replace(u"%1"_s, folder.path())).failure;
         QVERIFY(given && !given->isEmpty());
         if (!reason.isEmpty())
             QCOMPARE(*given, reason);
@@ -529,7 +529,7 @@ private Q_SLOTS:
         QtPlatform platform;
 
         const QString line = u"\"%1\" --i=\"\" --o=\"C:\\temp\" --project=\"My Shop; x\" --v=1 "_s.arg(engine);
-        QCOMPARE(platform.startProcess(line), std::nullopt);
+        QCOMPARE(platform.startProcess(line).failure, std::nullopt);
         const QStringList expected{engine, u"--i="_s, u"--o=C:\\temp"_s, u"--project=My Shop; x"_s, u"--v=1"_s};
         QTRY_COMPARE(linesOf(bin.filePath(u"wine.args"_s)), expected);
     }
@@ -543,7 +543,7 @@ private Q_SLOTS:
         const PathForTest path(emptyBin.path());
         QtPlatform platform;
 
-        const std::optional<QString> reason = platform.startProcess(u"\"%1\" --v=1 "_s.arg(engine));
+        const std::optional<QString> reason = platform.startProcess(u"\"%1\" --v=1 "_s.arg(engine)).failure;
         QVERIFY(reason);
         QVERIFY2(reason->contains(u"needs Wine"_s), qPrintable(*reason));
     }

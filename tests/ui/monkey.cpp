@@ -1,11 +1,13 @@
 // A random user for every window: clicks, double clicks, keys, typed and pasted text and menu picks,
 // for a given time, with the program's folder, batch files and logs in a temporary folder. The host is a
-// FakePlatform, so message boxes answer at once (OK or Cancel at random) and nothing is started; it
+// FakePlatform, so message boxes answer at once (OK or Cancel at random) and nothing is started (a run
+// shows output the host writes itself, and ends a moment later); it
 // refuses to write outside the temporary folder, where a user could well steer the chooser. It checks
 // that no window takes a second to answer an input, and a watchdog ends the run when the program stops
 // answering altogether. Meant to run under AddressSanitizer and UndefinedBehaviorSanitizer
 // (scripts/monkey.sh). Usage: monkey [seconds] [seed]
 #include "platform/FakePlatform.h"
+#include "platform/ProgramRun.h"
 #include "ui/Form1.h"
 
 #include <QAbstractButton>
@@ -28,6 +30,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -133,7 +136,19 @@ public:
         return ReplaceFile(path, bytes);
     }
 
-    std::optional<QString> startProcess(const QString&) override { return startError; }
+    // No engine: a run whose output the host writes and which ends, with any status, a moment later.
+    ProcessStart startProcess(const QString&) override
+    {
+        if (startError)
+            return {startError, nullptr};
+        QFile output(m_sandbox + u"/output-%1.txt"_s.arg(++m_runs));
+        if (!output.open(QIODevice::WriteOnly) || output.write("Documenting Project1\n\xff\xfe line\r") < 0)
+            return {output.errorString(), nullptr};
+        auto run = std::make_shared<ProgramRun>(output.fileName());
+        const ProgramEnd end{int(m_random.bounded(3)), m_random.bounded(4) ? 0 : 9, u"Killed"_s};
+        QTimer::singleShot(int(m_random.bounded(3000)), run.get(), [run = run.get(), end] { run->finish(end); });
+        return {std::nullopt, run};
+    }
     void openWithShell(QWidget*, const QString&) override {}
     void showHelpFile(QWidget*, const QString&) override {}
     std::optional<QString> openFolder(QWidget*, const QString&) override { return folderError; }
@@ -143,6 +158,7 @@ public:
 private:
     QRandomGenerator m_random;
     const QString m_sandbox;
+    int m_runs = 0;
 };
 
 // ---- The random user -----------------------------------------------------------------------------

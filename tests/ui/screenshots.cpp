@@ -1,6 +1,7 @@
 // Writes a picture of each page of the main window and of its dialogs, with a small task
 // filled in, so the layout can be compared by eye. Usage: screenshots OUTPUT_FOLDER
 #include "platform/FakePlatform.h"
+#include "platform/ProgramRun.h"
 #include "platform/QtPlatform.h"
 #include "store/BatchFileReader.h"
 #include "store/BatchFileWriter.h"
@@ -112,6 +113,41 @@ bool saveLoadsDifferentlyQuestion(Form1& window, FakePlatform& platform, const Q
     return saveBox(window, platform, output, u"LoadsDifferently"_s);
 }
 
+// The Engine Output window of a verbose run, while the engine runs and once it has ended.
+bool grabEngineOutput(Form1& window, FakePlatform& platform, const QDir& output)
+{
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(u"output.txt"_s));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("Parchwise 1.5 documentation engine\nReading project C:\\src\\Shop.vbp\n");
+    for (int module = 1; module <= 12; ++module)
+        file.write(u"Documenting module Module%1.bas (12 procedures, 2 types)\n"_s.arg(module).toLatin1());
+    file.write("Parchwise: warning: Module7.bas: procedure Total has no description\n");
+    file.close();
+    const auto run = std::make_shared<ProgramRun>(file.fileName());
+    platform.startRun = [run] { return run; };
+    const QStringList inputs = window.settings().ListInputFolders;
+    platform.files = QSet<QString>(inputs.cbegin(), inputs.cend());
+    platform.answers = {Platform::Answer::Ok};
+    window.findChild<QPushButton*>(u"btnRunTask"_s)->click();
+    platform.startRun = nullptr;
+    platform.files.reset();
+    auto* engineOutput = window.findChild<QDialog*>(u"frmEngineOutput"_s);
+    auto* box = engineOutput ? engineOutput->findChild<PlainTextBox*>(u"txtEngineOutput"_s) : nullptr;
+    waitUntil([&] { return box && box->document()->size() > 0; });
+    if (!box || !savePicture(engineOutput, output, u"frmEngineOutput-Running"_s))
+        return false;
+    file.open(QIODevice::Append);
+    file.write("Documentation generation took 2 minutes 17 seconds.\n");
+    file.close();
+    run->finish({});
+    QCoreApplication::processEvents();
+    const bool saved = savePicture(engineOutput, output, u"frmEngineOutput"_s);
+    engineOutput->close();
+    return saved;
+}
+
 // The box for a batch file over the limit, for an empty command line and for a program that
 // is neither executable nor for Windows.
 bool saveRefusals(Form1& window, FakePlatform& platform, const QDir& output)
@@ -133,7 +169,7 @@ bool saveRefusals(Form1& window, FakePlatform& platform, const QDir& output)
     if (!engine.open(QIODevice::WriteOnly) || !engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return false;
     const QString line = u"\"%1\" --v=1 "_s.arg(engine.fileName());
-    platform.startError = QtPlatform().startProcess(line);
+    platform.startError = QtPlatform().startProcess(line).failure;
     window.findChild<CommandLineBox*>(u"txtCommandLineOptions"_s)->setCommandLine(line);
     window.findChild<QPushButton*>(u"btnRunTask"_s)->click();
     return saveBox(window, platform, output, u"StartFailure"_s);
@@ -207,7 +243,7 @@ int main(int argc, char* argv[])
         std::printf("%s\n", qPrintable(file));
     }
     return saveDialogs(window, output) && saveLoadsDifferentlyQuestion(window, platform, output) &&
-                   saveRefusals(window, platform, output)
+                   grabEngineOutput(window, platform, output) && saveRefusals(window, platform, output)
                ? 0
                : 1;
 }

@@ -1,8 +1,7 @@
 // A user's whole task against the stand-in engine: the program's window in its own
 // program folder, an input file added through the chooser, Run This Task, the
 // confirmation answered, the engine's log awaited and read in the log viewer.
-#include "platform/FakePlatform.h"
-#include "platform/QtPlatform.h"
+#include "EngineStartingPlatform.h"
 #include "ui/Form1.h"
 
 #include <QDialog>
@@ -16,20 +15,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-// Boxes are answered by the script; the engine is started for real, as the program does.
-class EngineStartingPlatform : public FakePlatform
-{
-public:
-    std::optional<QString> startProcess(const QString& commandLine) override
-    {
-        FakePlatform::startProcess(commandLine);
-        return m_host.startProcess(commandLine);
-    }
-
-private:
-    QtPlatform m_host;
-};
 
 class EndToEndTest : public QObject
 {

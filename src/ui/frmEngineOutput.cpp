@@ -1,0 +1,120 @@
+#include "ui/frmEngineOutput.h"
+
+#include "engine/EngineRunner.h"
+#include "logview/LogSource.h"
+#include "platform/Platform.h"
+#include "platform/ProgramRun.h"
+#include "ui/Placement.h"
+#include "ui/PlainTextBox.h"
+#include "ui/SecondaryWindow.h"
+#include "ui/Twips.h"
+
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How often the output file is looked at for what the engine has written since.
+constexpr int FollowMilliseconds = 100;
+constexpr QSize WindowSize(10395, 7275); // twips, as large as the log viewer
+constexpr int Gap = 120;                 // twips between the frames and around them
+
+// A frame whose one control fills it, inset as the program's frames inset theirs: the frame's own
+// margins keep its caption and border clear, the layout's make up the rest.
+void fillFrame(QGroupBox* frame, QWidget* control)
+{
+    const QMargins inset(Twips(120), Twips(240), Twips(120), Twips(120));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(inset - frame->contentsMargins());
+    layout->addWidget(control);
+}
+
+// Output as a console shows it, in characters of one width, at the size of the dialog font.
+QFont consoleFont(const QFont& dialogFont)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(dialogFont.pointSizeF());
+    return font;
+}
+
+} // namespace
+
+frmEngineOutput::frmEngineOutput(const Platform& platform, std::shared_ptr<ProgramRun> run, const QString& commandLine,
+                                 QWidget* owner)
+    : QDialog(owner), m_run(std::move(run))
+{
+    SetUpSecondaryWindow(*this, u"frmEngineOutput"_s, u"Engine Output"_s, WindowSize);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(Twips(WindowSize.width() / 2), Twips(WindowSize.height() / 2));
+    createControls(commandLine);
+    followOutput(platform);
+}
+
+void frmEngineOutput::createControls(const QString& commandLine)
+{
+    FrameCommandLine = placeCaptioned<QGroupBox>(this, u"FrameCommandLine"_s, u"Command Line"_s, {});
+    txtCommandLine = place<QLineEdit>(FrameCommandLine, u"txtCommandLine"_s, {});
+    txtCommandLine->setReadOnly(true);
+    txtCommandLine->setText(commandLine);
+    txtCommandLine->setCursorPosition(0); // the program's name in view
+    txtCommandLine->setAccessibleName(FrameCommandLine->title());
+    fillFrame(FrameCommandLine, txtCommandLine);
+
+    FrameOutput = placeCaptioned<QGroupBox>(this, u"FrameOutput"_s, u"Output"_s, {});
+    txtEngineOutput = place<PlainTextBox>(FrameOutput, u"txtEngineOutput"_s, {});
+    txtEngineOutput->setReadOnly(true);
+    txtEngineOutput->setFont(consoleFont(font()));
+    txtEngineOutput->setAccessibleName(FrameOutput->title());
+    fillFrame(FrameOutput, txtEngineOutput);
+
+    lblEngineStatus = place<QLabel>(this, u"lblEngineStatus"_s, {});
+    lblEngineStatus->setTextFormat(Qt::PlainText);
+    btnClose = placeCaptioned<QPushButton>(this, u"btnClose"_s, u"Close"_s, {});
+    btnClose->setFixedSize(Twips(1215), Twips(375));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblEngineStatus, 1);
+    bottom->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Twips(Gap), Twips(Gap), Twips(Gap), Twips(Gap));
+    layout->setSpacing(Twips(Gap));
+    layout->addWidget(FrameCommandLine);
+    layout->addWidget(FrameOutput, 1);
+    layout->addLayout(bottom);
+
+    SetFocusOrder({btnClose, txtEngineOutput, txtCommandLine});
+    btnClose->setFocus();
+}
+
+// The output is read where it is shown, and taken in as it grows until the engine has ended.
+void frmEngineOutput::followOutput(const Platform& platform)
+{
+    const std::shared_ptr<FileLogSource> source = FileLogSource::open(m_run->outputPath());
+    m_document = source ? new LogDocument(source, platform.codePage(), this)
+                        : new LogDocument(u"<unable to read the output of the engine>"_s, this);
+    txtEngineOutput->setDocument(m_document);
+    m_follow = new QTimer(this);
+    connect(m_follow, &QTimer::timeout, m_document, &LogDocument::takeInAppended);
+    m_follow->start(FollowMilliseconds);
+    connect(m_run.get(), &ProgramRun::ended, this, &frmEngineOutput::showEnd);
+    showEnd();
+}
+
+// The status line is also what screen readers hear for the label.
+void frmEngineOutput::showEnd()
+{
+    const QString status = EngineStatusLine(m_run->end());
+    lblEngineStatus->setText(status);
+    lblEngineStatus->setAccessibleName(status);
+    if (!m_run->end())
+        return;
+    m_follow->stop();
+    m_document->takeInAppended(); // all the engine wrote before it ended
+}
