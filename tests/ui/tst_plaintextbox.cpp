@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void editingMatchesAQStringModel();
     void screenReadersReadTheTextThroughQAccessible();
     void textAppendedToTheLogIsShownAfterTheEdits();
+    void aGrowingTextIsFollowedWhileItsEndIsInView();
+    void aReadOnlyBoxSelectsAndCopiesButTakesNoEdits();
 };
 
 PlainTextBox* PlainTextBoxTest::showDocument(std::unique_ptr<LogDocument> document, QSize size)
@@ -484,6 +487,67 @@ void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
     QTest::keyClick(m_box.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(caret(), text().size());
     QCOMPARE(rows(), (QStringList{u"first typed line\r\n"_s, u"second line\r\n"_s}));
+}
+
+// As a terminal follows a program's output: a caret at the end stays at the end, and a view
+// that shows the end scrolls on with it; a view scrolled back stays where the user put it.
+void PlainTextBoxTest::aGrowingTextIsFollowedWhileItsEndIsInView()
+{
+    auto source = std::make_shared<MemoryLogSource>("line 0\n"_ba);
+    PlainTextBox* box = showDocument(std::make_unique<LogDocument>(source, FileCodePage::host()), {300, 100});
+    const auto grow = [&](int from) {
+        for (int line = from; line < from + 30; ++line)
+            source->append(u"line %1\n"_s.arg(line).toLatin1());
+        QVERIFY(m_document->takeInAppended());
+    };
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    grow(1);
+    QCOMPARE(box->cursorPosition(), m_document->size());
+    QVERIFY(!box->characterRect(m_document->size()).isEmpty());
+
+    box->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum); // read back; the caret stays
+    QVERIFY(box->characterRect(m_document->size()).isEmpty());
+    grow(31);
+    QCOMPARE(box->cursorPosition(), m_document->size());
+    QVERIFY(!box->characterRect(0).isEmpty());
+    QVERIFY(box->characterRect(m_document->size()).isEmpty());
+
+    box->setCursorPosition(0); // the caret at the start, the view back at the end
+    box->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    grow(61);
+    QCOMPARE(box->cursorPosition(), 0);
+    QVERIFY(!box->characterRect(m_document->size()).isEmpty());
+}
+
+// A read-only box, as output is shown: every way of editing leaves the text as it is.
+void PlainTextBoxTest::aReadOnlyBoxSelectsAndCopiesButTakesNoEdits()
+{
+    PlainTextBox* box = showLog("one\ntwo"_ba);
+    box->setReadOnly(true);
+    QApplication::clipboard()->setText(u"pasted"_s);
+    QTest::keyClicks(box, u"typed"_s);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete})
+        QTest::keyClick(box, key);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QInputMethodEvent composed;
+    composed.setCommitString(u"composed"_s);
+    QApplication::sendEvent(box, &composed);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    accessible->editableTextInterface()->replaceText(0, 3, u"six"_s);
+    QCOMPARE(text(), u"one\ntwo"_s);
+    QCOMPARE(QApplication::clipboard()->text(), u"pasted"_s);
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), u"one\ntwo"_s);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(!accessible->state().editable);
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImReadOnly);
+    QApplication::sendEvent(box, &query);
+    QVERIFY(query.value(Qt::ImReadOnly).toBool());
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
 }
 
 QTEST_MAIN(PlainTextBoxTest)
