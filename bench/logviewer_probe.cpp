@@ -5,6 +5,7 @@
 // answers" times keys and a drag of the scroll bar right after the first screen, while a large
 // log is still being scanned. Prints numbers only; nothing here passes or fails.
 #include "BenchSupport.h"
+#include "ProbeSupport.h"
 #include "platform/QtPlatform.h"
 #include "ui/Form1.h"
 #include "ui/PlainTextBox.h"
@@ -28,48 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void report(const char* name, double value)
-{
-    std::printf("%s %.1f\n", name, value);
-    std::fflush(stdout);
-}
-
-double millisecondsSince(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Runs the event loop, asleep between events, until done.
-void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000)
-{
-    QTimer wake;
-    wake.start(1);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-// The longest time the user-interface thread did not come back to its event loop.
-class PauseWatch : public QObject
-{
-public:
-    PauseWatch()
-    {
-        m_sinceLast.start();
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { m_longest = std::max(m_longest, millisecondsSince(m_sinceLast)); });
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
-                [this] { m_sinceLast.restart(); });
-    }
-    double longest() const { return m_longest; }
-    void reset() { m_longest = 0; }
-
-private:
-    QElapsedTimer m_sinceLast;
-    double m_longest = 0;
-};
 
 // Notes when a widget has first been painted: once its paint event is over.
 class FirstPaint : public QObject
