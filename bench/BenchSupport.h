@@ -28,6 +28,17 @@ inline QByteArray logLines(qsizetype size)
     return lines;
 }
 
+// Writes about size bytes of such lines into an open file, a block at a time.
+inline bool writeLogLines(QFile& file, qint64 size)
+{
+    const QByteArray block = logLines(std::min<qint64>(size, 16 * 1024 * 1024));
+    for (qint64 written = 0; written < size; written += block.size()) {
+        if (file.write(block.first(std::min<qint64>(block.size(), size - written))) < 0)
+            return false;
+    }
+    return true;
+}
+
 // A field of /proc/self/status in megabytes, or -1 where there is none.
 inline qint64 statusMegabytes(const QByteArray& field)
 {

@@ -39,15 +39,8 @@ public:
 
 bool writeOutput(const QString& path, qint64 size)
 {
-    const QByteArray block = bench::logLines(std::min<qint64>(size, 16 * Megabyte));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (qint64 written = 0; written < size; written += block.size()) {
-        if (file.write(block.first(std::min<qint64>(block.size(), size - written))) < 0)
-            return false;
-    }
-    return true;
+    return file.open(QIODevice::WriteOnly) && bench::writeLogLines(file, size);
 }
 
 // The engine: a program that writes the file to its standard output.

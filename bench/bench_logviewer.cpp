@@ -38,14 +38,9 @@ struct Size
 // at its end, written a block at a time.
 bool writeLog(const QString& path, qint64 size)
 {
-    const QByteArray block = bench::logLines(std::min<qint64>(size, 16 * Megabyte));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !bench::writeLogLines(file, size))
         return false;
-    for (qint64 written = 0; written < size; written += block.size()) {
-        if (file.write(block.first(std::min<qint64>(block.size(), size - written))) < 0)
-            return false;
-    }
     return file.write("Documentation generation took 2 minutes 17 seconds.\r\n"
                       "DOCUMENTATION GENERATION COMPLETE\r\n") > 0;
 }

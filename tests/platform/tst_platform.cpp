@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "core/CommandLine.h"
 #include "platform/CommandSplit.h"
 #include "platform/FileAccess.h"
@@ -28,21 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.setPermissions(permissions);
-}
-
-const QFile::Permissions Readable = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions Executable = Readable | QFile::ExeOwner;
 
 // A PATH for one test, restored afterwards.
 class PathForTest

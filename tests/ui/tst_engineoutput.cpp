@@ -4,6 +4,7 @@
 // window nor quitting the program stops the engine. On Windows the engine opens its own console
 // and no such window exists, so this test is built for Linux only.
 #include "EngineStartingPlatform.h"
+#include "TestFiles.h"
 #include "WindowChecks.h"
 #include "ui/Form1.h"
 #include "ui/PlainTextBox.h"
@@ -51,21 +52,6 @@ private:
     const QByteArray m_saved;
     const bool m_wasSet;
 };
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.setPermissions(permissions);
-}
-
-const QFile::Permissions Readable = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions Executable = Readable | QFile::ExeOwner;
 
 // The main window with the stand-in engine in its program folder, a task that writes into a
 // folder of its own and verbose mode on, so the engine tells its progress.
