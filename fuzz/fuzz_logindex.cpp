@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const FileCodePage codePages[] = {FileCodePage::host(), FileCodePage::named(u"Shift_JIS"_s)};
+    static const FileCodePage codePages[] = {FileCodePage::host(), FileCodePage::named(u"windows-932"_s)};
     const FileCodePage& codePage = codePages[data[0] % 2];
     const qint64 slice = 4 + data[0] / 2 % 61;
     const QByteArray bytes = fuzz::bytesOf(data + 1, size - 1);

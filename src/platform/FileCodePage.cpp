@@ -253,9 +253,9 @@ std::bitset<256> FileCodePage::legacyLeadBytes() const
 {
     std::bitset<256> leads;
 #ifdef _WIN32
-    if (m_legacyName.isEmpty()) {
+    if (const std::optional<UINT> windows = windowsCodePage(m_legacyName)) {
         for (int byte = 0x80; byte < 0x100; ++byte)
-            leads[size_t(byte)] = IsDBCSLeadByte(BYTE(byte)) != FALSE;
+            leads[size_t(byte)] = IsDBCSLeadByteEx(*windows, BYTE(byte)) != FALSE;
         return leads;
     }
 #endif

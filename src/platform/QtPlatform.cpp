@@ -91,6 +91,8 @@ bool QtPlatform::fileExists(const QString& path) const
 
 std::optional<QString> QtPlatform::shortPath(const QString& path) const
 {
+    if (!fileExists(path))
+        return std::nullopt; // a folder has a short path too, but names no program
     const DWORD length = GetShortPathNameW(wide(path), nullptr, 0);
     if (length == 0)
         return std::nullopt;

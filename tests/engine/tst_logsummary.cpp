@@ -143,7 +143,7 @@ void LogSummaryTest::scanFindsWhatThePatternFinds_data()
     QTest::addColumn<QString>("codePage");
     QTest::addColumn<bool>("utf16");
     QTest::addRow("windows-1252") << u"windows-1252"_s << false;
-    QTest::addRow("Shift_JIS") << u"Shift_JIS"_s << false;
+    QTest::addRow("Shift_JIS (windows-932)") << u"windows-932"_s << false;
     QTest::addRow("UTF-16 with its mark") << u"windows-1252"_s << true;
 }
 

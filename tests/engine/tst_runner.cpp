@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -233,6 +234,9 @@ private Q_SLOTS:
 
         ObservedHost platform;
         platform.host = HostConventions::windows();
+        if (htmlHelp == 1 && compiler.isEmpty() && defaultCompiler.isEmpty() &&
+            QFileInfo(platform.host.defaultCompilerPath).isFile())
+            QSKIP("HTML Help Workshop is installed where the program looks for it by default");
         if (!defaultCompiler.isEmpty())
             platform.host.defaultCompilerPath = here(defaultCompiler);
         for (const Platform::Message& message : std::as_const(messages))

@@ -75,8 +75,9 @@ void LogDocumentTest::textIsTheDecodedLog_data()
     QTest::addRow("UTF-16BE, cut short") << QByteArray("\xfe\xff\0a\0\n\0", 7) << u"windows-1252"_s;
     QTest::addRow("UTF-32LE") << QByteArray("\xff\xfe\0\0a\0\0\0\0\xf6\x01\0\n\0\0\0", 16) << u"windows-1252"_s;
     QTest::addRow("zero bytes") << QByteArray("a\0z", 3) << u"windows-1252"_s;
-    QTest::addRow("Shift_JIS") << "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x5c\x83\x74\x83\x67\xe9"_ba << u"Shift_JIS"_s;
-    QTest::addRow("UTF-8 in a two-byte code page") << "\xe6\x97\xa5\xe6\x9c\xac\r\n"_ba << u"Shift_JIS"_s;
+    QTest::addRow("Shift_JIS (windows-932)")
+        << "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x5c\x83\x74\x83\x67\xe9"_ba << u"windows-932"_s;
+    QTest::addRow("UTF-8 in a two-byte code page") << "\xe6\x97\xa5\xe6\x9c\xac\r\n"_ba << u"windows-932"_s;
 }
 
 // Whatever the log holds, the document's text is what the host's decoding gives for the

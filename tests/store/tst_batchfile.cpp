@@ -526,7 +526,7 @@ void BatchFileTest::theWriterWritesTheLineAndCrLf()
     QVERIFY(outcome.closeChooser);
     const QString path = m_platform.host.join(m_files, u"task.bat"_s);
     QCOMPARE(outcome.statusMessage, std::optional(u"Configuration file saved as "_s + path));
-    QCOMPARE(contentOf(path), line.toUtf8() + "\r\n");
+    QCOMPARE(contentOf(path), m_platform.codePage().encode(line).bytes + "\r\n"); // UTF-8, or the ANSI code page
     QVERIFY(m_platform.messages.isEmpty());
 }
 
@@ -656,14 +656,14 @@ void BatchFileTest::aFailedWriteIsReportedAndKeepsTheOldFile()
     const SaveOutcome outcome = SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, u"new"_s);
     QVERIFY(!outcome.closeChooser && !outcome.statusMessage);
     QCOMPARE(contentOf(path), QByteArray("old\r\n"));
-    QCOMPARE(m_platform.messages.last().message.text,
-             u"The batch file %1 could not be saved: The disk is full."_s.arg(path));
+    QCOMPARE(m_platform.messages.last().message.text, u"The batch file %1 could not be saved: The disk is full."_s.arg(
+                                                          m_platform.host.join(m_files, u"task.bat"_s)));
 
     m_platform.writeError.reset();
     const QString nowhere = QDir(m_files).filePath(u"no/such/folder"_s);
     QVERIFY(!SaveBatchFile(m_platform, nullptr, nowhere, u"task.bat"_s, u"new"_s).closeChooser);
     QVERIFY(m_platform.messages.last().message.text.startsWith(
-        u"The batch file %1/task.bat could not be saved: "_s.arg(nowhere)));
+        u"The batch file %1 could not be saved: "_s.arg(m_platform.host.join(nowhere, u"task.bat"_s))));
     QCOMPARE(m_platform.messages.last().message.caption, u"Parchwise"_s);
 }
 

@@ -144,9 +144,11 @@ void RoundTripTest::generatedTasksSurviveSaveAndLoad_data()
     QTest::addColumn<QString>("letters");
     const QString western = u"abcXYZ019 _-.,;:=()[]{}~!@#$%&+'\\/ÄÖÜäöüßéèàçñ€"_s;
     const QString anywhere = western + u"ĀāŁłΩωЖж中文\U0001F600"_s;
+    // UTF-8 holds them all; the ANSI code page of a Western Windows only the western ones.
+    const QString hosts = FileCodePage::host().encode(anywhere).unencodable ? western : anywhere;
     QTest::addRow("windows conventions, windows-1252") << true << u"windows-1252"_s << western;
-    QTest::addRow("windows conventions, this host") << true << QString() << anywhere;
-    QTest::addRow("posix conventions, this host") << false << QString() << anywhere;
+    QTest::addRow("windows conventions, this host") << true << QString() << hosts;
+    QTest::addRow("posix conventions, this host") << false << QString() << hosts;
 }
 
 void RoundTripTest::generatedTasksSurviveSaveAndLoad()

@@ -1,5 +1,6 @@
 #include "WindowChecks.h"
 #include "platform/FakePlatform.h"
+#include "platform/HostConventions.h"
 #include "ui/CommandLineBox.h"
 #include "ui/FolderTree.h"
 #include "ui/Form1.h"
@@ -27,6 +28,7 @@ class FileManagerTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_appFolder; // Project.vbp, Admin.VBG, .hidden.vbp, task.bat, hhc.exe, notes.txt, sub/hhc.exe
+    const QString m_programFolder = QDir::toNativeSeparators(m_appFolder.path()); // as main hands it over
     FakePlatform m_platform;
     std::unique_ptr<Form1> m_form;
 
@@ -38,7 +40,10 @@ class FileManagerTest : public QObject
     void pressOk() { QTest::mouseClick(control<QPushButton>(u"cmdOK"_s), Qt::LeftButton); }
     QString line() const { return control<CommandLineBox>(u"txtCommandLineOptions"_s)->commandLine(); }
     QString help() const { return control<QPlainTextEdit>(u"txtStatus"_s)->toPlainText(); }
-    QString inAppFolder(const QString& name) const { return m_appFolder.path() + u'/' + name; }
+    QString inAppFolder(const QString& name) const { return HostConventions::host().join(m_programFolder, name); }
+    // A second drive: a volume mounted at sub on POSIX hosts, a drive D: that is not ready on Windows.
+    static QString stickDrive();
+    QString onStick(const QString& name) const;
 
 private Q_SLOTS:
     void initTestCase();
@@ -118,12 +123,31 @@ void FileManagerTest::initTestCase()
     QVERIFY(compiler.open(QIODevice::WriteOnly));
 }
 
+QString FileManagerTest::stickDrive()
+{
+#ifdef Q_OS_WIN
+    return u"D:"_s;
+#else
+    return QString(); // the folder sub
+#endif
+}
+
+QString FileManagerTest::onStick(const QString& name) const
+{
+    const QString drive = stickDrive().isEmpty() ? inAppFolder(u"sub"_s) : stickDrive();
+    return HostConventions::host().join(drive, name);
+}
+
 void FileManagerTest::init()
 {
     m_platform = FakePlatform();
-    m_platform.driveList = {{u"/"_s, QString()}, {inAppFolder(u"sub"_s), u"Stick"_s}};
-    m_platform.readyDrives = {u"/"_s, inAppFolder(u"sub"_s)};
-    m_form = std::make_unique<Form1>(m_platform, m_appFolder.path());
+    const QString root = HostConventions::host().fallbackDrive;
+    const QString stick = stickDrive().isEmpty() ? inAppFolder(u"sub"_s) : stickDrive();
+    m_platform.driveList = {{root, QString()}, {stick, u"Stick"_s}};
+    m_platform.readyDrives = {root};
+    if (stickDrive().isEmpty())
+        m_platform.readyDrives.insert(stick);
+    m_form = std::make_unique<Form1>(m_platform, m_programFolder);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -164,11 +188,11 @@ void FileManagerTest::eachModeLaysOutTheChooser()
         QCOMPARE(control(u"File1"_s)->height(), fileListHeight);
     QCOMPARE(control(u"Dir1"_s)->height(), folderListHeight);
     QCOMPARE(control(u"cmdOK"_s)->isEnabled(), okEnabled);
-    const QString startFolder = command == u"btnOutputFolder" ? inAppFolder(u"sub"_s) : m_appFolder.path();
+    const QString startFolder = command == u"btnOutputFolder" ? inAppFolder(u"sub"_s) : m_programFolder;
     QCOMPARE(control<FolderTree>(u"Dir1"_s)->path(), startFolder);
-    // The start folder is the root of its drive for the output folder, so no folder change follows the drive's.
-    QCOMPARE(chooser()->windowTitle(),
-             command == u"btnOutputFolder" ? u"Select a folder on drive "_s + startFolder : startFolder);
+    // A start folder that is the root of its drive (sub, on POSIX hosts) takes no folder change after the drive's.
+    const bool driveRoot = m_platform.readyDrives.contains(startFolder);
+    QCOMPARE(chooser()->windowTitle(), driveRoot ? u"Select a folder on drive "_s + startFolder : startFolder);
     if (fileListHeight > 0)
         QCOMPARE(listedFiles(), files);
 }
@@ -209,14 +233,14 @@ void FileManagerTest::addingAnInputFile()
 
 void FileManagerTest::choosingTheOutputFolderTakesTheOpenFolder()
 {
-    m_form->setOutputFolder(m_appFolder.path());
+    m_form->setOutputFolder(m_programFolder);
     open(u"btnOutputFolder"_s);
     auto* folders = control<FolderTree>(u"Dir1"_s);
     QTreeWidgetItem* sub = folders->findItems(u"sub"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0);
     QVERIFY(sub);
     folders->setCurrentItem(sub); // highlighted only
     pressOk();
-    QCOMPARE(m_form->settings().txtOutputFolder, m_appFolder.path());
+    QCOMPARE(m_form->settings().txtOutputFolder, m_programFolder);
 
     open(u"btnOutputFolder"_s);
     folders = control<FolderTree>(u"Dir1"_s);
@@ -233,8 +257,9 @@ void FileManagerTest::choosingTheCompilerTakesItsShortPath()
 {
     m_platform.shortPaths.insert(inAppFolder(u"hhc.exe"_s), u"/short/hhc.exe"_s);
     open(u"btnHHCLocation"_s);
-    QCOMPARE(control<QComboBox>(u"Drive1"_s)->currentData().toString(), u"/"_s); // no compiler chosen yet
-    control<FolderTree>(u"Dir1"_s)->setPath(m_appFolder.path());
+    // No compiler chosen yet: the host's first drive.
+    QCOMPARE(control<QComboBox>(u"Drive1"_s)->currentData().toString(), HostConventions::host().fallbackDrive);
+    control<FolderTree>(u"Dir1"_s)->setPath(m_programFolder);
     pressOk();
     QCOMPARE(m_platform.messages.last().message.text, u"Please select a filename"_s);
     QVERIFY(chooser()->isVisible());
@@ -246,9 +271,10 @@ void FileManagerTest::choosingTheCompilerTakesItsShortPath()
     QVERIFY(line().contains(u" --htmlhelpprog=\"/short/hhc.exe\" "_s));
 
     // The next opening starts on the drive of the chosen compiler.
-    m_form->LastCompilerPath = inAppFolder(u"sub/hhc.exe"_s);
+    m_form->LastCompilerPath = onStick(u"hhc.exe"_s);
     open(u"btnHHCLocation"_s);
-    QCOMPARE(control<QComboBox>(u"Drive1"_s)->currentData().toString(), inAppFolder(u"sub"_s));
+    QCOMPARE(control<QComboBox>(u"Drive1"_s)->currentData().toString(),
+             stickDrive().isEmpty() ? inAppFolder(u"sub"_s) : stickDrive());
 }
 
 void FileManagerTest::loadingWithoutAFileStillCloses()
@@ -306,8 +332,10 @@ void FileManagerTest::savingFollowsTheNameBox()
 void FileManagerTest::aFailedSaveKeepsTheChooserOpen()
 {
     m_platform.writeError = u"Access is denied"_s;
-    const QString helpBefore = help();
     open(u"Save"_s);
+    chooser()->activateWindow(); // the main window's focus leaves, with its help text
+    QTRY_COMPARE(QApplication::focusWidget()->window(), chooser());
+    const QString helpBefore = help();
     QTest::keyClicks(control<QLineEdit>(u"txtFileName"_s), u"new.bat"_s);
     pressOk();
     QVERIFY(chooser()->isVisible());
@@ -361,7 +389,7 @@ void FileManagerTest::theCompilerListShowsTheHostsPrograms()
     QVERIFY(program.open(QIODevice::WriteOnly));
     QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     open(u"btnHHCLocation"_s);
-    control<FolderTree>(u"Dir1"_s)->setPath(m_appFolder.path());
+    control<FolderTree>(u"Dir1"_s)->setPath(m_programFolder);
     const QStringList listed = listedFiles();
     QVERIFY(program.remove());
     QCOMPARE(listed, files);
@@ -398,14 +426,14 @@ void FileManagerTest::drivesThatAreNotReadyDisableOk()
     open(u"btnInputFolder"_s);
     auto* drives = control<QComboBox>(u"Drive1"_s);
     QCOMPARE(drives->currentText(), u"c: System"_s);
-    QCOMPARE(chooser()->windowTitle(), m_appFolder.path());
+    QCOMPARE(chooser()->windowTitle(), m_programFolder);
     const QString folderBefore = control<FolderTree>(u"Dir1"_s)->path();
 
     drives->setCurrentIndex(drives->findData(u"A:"_s));
     QCOMPARE(chooser()->windowTitle(), u"Drive A: is not ready"_s);
     QVERIFY(!control(u"cmdOK"_s)->isEnabled());
     QCOMPARE(control<FolderTree>(u"Dir1"_s)->path(), folderBefore);
-    control<FolderTree>(u"Dir1"_s)->setPath(m_appFolder.path());
+    control<FolderTree>(u"Dir1"_s)->setPath(m_programFolder);
     QVERIFY(!control(u"cmdOK"_s)->isEnabled());
 
     drives->setCurrentIndex(drives->findData(u"C:"_s));

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -750,7 +751,7 @@ private Q_SLOTS:
         QVERIFY(task.open(QIODevice::WriteOnly));
         task.write("\"C:\\Tools\\Doc\\Parchwise.exe\" --project=\"Dropped\" \r\n");
         task.close();
-        m_platform.host = HostConventions::posix(); // real files, named as this host names them
+        m_platform.host = HostConventions::host(); // real files, named as this host names them
         start();
         const auto drop = [&](QWidget* target, const QStringList& names) {
             QMimeData data;
@@ -767,7 +768,8 @@ private Q_SLOTS:
         QWidget* inputList = control<QListWidget>(u"ListInputFolders"_s)->viewport();
         QVERIFY(!drop(inputList, {u"notes.txt"_s}));
         QVERIFY(drop(inputList, {u"Shop.VBP"_s, u"notes.txt"_s}));
-        QCOMPARE(m_form->settings().ListInputFolders, QStringList{folder.filePath(u"Shop.VBP"_s)});
+        QCOMPARE(m_form->settings().ListInputFolders,
+                 QStringList{QDir::toNativeSeparators(folder.filePath(u"Shop.VBP"_s))});
         QVERIFY(line().contains(u"Shop.VBP\" "_s));
         QVERIFY(m_platform.messages.isEmpty());
 

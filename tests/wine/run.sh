@@ -22,14 +22,16 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer, and no Linux menu entries for what a test installs.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-# A new prefix gets Wine's own fonts (Tahoma, the dialog font, among them), which Debian keeps in
-# /usr/share/wine/fonts but does not put into a prefix: without them every Windows font name
-# falls back to the first face fontconfig lists, a serif one. QtTest and qDebug are told to write
-# to the output ctest reads, not to the Windows debugger's; through the prefix's environment,
-# since Debian's Wine hands no QT_ variable of ours to a Windows program.
+# A new prefix gets Wine's own fonts (Tahoma, the dialog font, among them), which Debian keeps
+# in /usr/share/wine/fonts but does not put into a prefix: without them every Windows font name
+# falls back to the first face fontconfig lists, a serif one. Its drive C: is labelled "System",
+# as Windows installs often are. QtTest and qDebug are told to write to the output ctest reads,
+# not to the Windows debugger's; through the prefix's environment, since Debian's Wine hands no
+# QT_ variable of ours to a Windows program.
 make_prefix() {
     wineboot --init >/dev/null 2>&1 && wineserver -w
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    echo System >"$WINEPREFIX/drive_c/.windows-label"
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f >/dev/null 2>&1
     wineserver -w
 }
