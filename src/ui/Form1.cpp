@@ -756,8 +756,8 @@ void Form1::btnRunTaskClick()
     RunTask(m_platform, controls);
 }
 
-// A window of its own for each run, moved down and right from the one opened before, so that
-// each can be seen.
+// A window of its own for each run, moved down and right a step for each window of an earlier
+// run still open, so that each can be seen.
 void Form1::showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine)
 {
     const QList<frmEngineOutput*> windows = findChildren<frmEngineOutput*>(Qt::FindDirectChildrenOnly);

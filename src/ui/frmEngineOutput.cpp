@@ -79,6 +79,14 @@ void frmEngineOutput::createControls(const QString& commandLine)
     btnClose->setFixedSize(Twips(1215), Twips(375));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 
+    layOutControls();
+    SetFocusOrder({btnClose, txtEngineOutput, txtCommandLine});
+    btnClose->setFocus();
+}
+
+// The frames take the window's width, the output its height; the status line and Close go below.
+void frmEngineOutput::layOutControls()
+{
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblEngineStatus, 1);
     bottom->addWidget(btnClose);
@@ -88,9 +96,6 @@ void frmEngineOutput::createControls(const QString& commandLine)
     layout->addWidget(FrameCommandLine);
     layout->addWidget(FrameOutput, 1);
     layout->addLayout(bottom);
-
-    SetFocusOrder({btnClose, txtEngineOutput, txtCommandLine});
-    btnClose->setFocus();
 }
 
 // The output is read where it is shown, and taken in as it grows until the engine has ended.

@@ -27,6 +27,7 @@ public:
 
 private:
     void createControls(const QString& commandLine);
+    void layOutControls();
     void followOutput(const Platform& platform);
     void showEnd();
 

@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         window->findChild<QPushButton*>(u"btnClose"_s)->click();
 
-        QTRY_COMPARE(m_program->outputWindows(), QList<QDialog*>());
+        QTRY_VERIFY(m_program->outputWindows().isEmpty());
         QTRY_COMPARE(temporaryFiles(), QStringList()); // the engine writes on into a file no folder lists
         QVERIFY(!logIsComplete(m_output->path()));
         QTRY_VERIFY_WITH_TIMEOUT(logIsComplete(m_output->path()), EngineTimeoutMs);
