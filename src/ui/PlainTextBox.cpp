@@ -34,38 +34,91 @@ QTextLine lineAt(const QTextLayout& layout, int column)
     return line.isValid() ? line : layout.lineAt(layout.lineCount() - 1);
 }
 
-// How many characters from start fill a row that ends after a space: as many as fit the
-// width, the spaces that end the row aside. A word wider than the row is cut where it fills it.
-qsizetype columnsToSpace(const QString& text, qsizetype start, qreal width, const QFontMetricsF& metrics)
+// A word with the spaces after it, the only places where a row of the command line may end.
+struct SpacedWord
 {
-    const auto fits = [&](qsizetype end) {
-        qsizetype shown = end;
-        while (shown > start && text[shown - 1] == u' ')
-            --shown;
-        return metrics.horizontalAdvance(text.sliced(start, shown - start)) <= width;
+    qsizetype letters = 0; // the word's characters
+    qsizetype length = 0;  // with its spaces
+    qreal shown = 0;       // the width of the word alone
+    qreal spaces = 0;      // the width of its spaces
+};
+
+// The text's words, each measured once: a row's width is the sum of its words', so rows are
+// found without measuring the text again for every place where one might end.
+std::vector<SpacedWord> spacedWords(const QString& text, const QFontMetricsF& metrics)
+{
+    std::vector<SpacedWord> words;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype letters = 0;
+        while (start + letters < text.size() && text[start + letters] != u' ')
+            ++letters;
+        qsizetype length = letters;
+        while (start + length < text.size() && text[start + length] == u' ')
+            ++length;
+        const QString word = text.sliced(start, letters);
+        words.push_back({letters, length, metrics.horizontalAdvance(word),
+                         metrics.horizontalAdvance(u' ') * qreal(length - letters)});
+        start += length;
+    }
+    return words;
+}
+
+// Where each character of a word ends, measured a character at a time: enough to cut a word
+// wider than a row, and in one pass however long the word.
+std::vector<qreal> characterEnds(QStringView letters, const QFontMetricsF& metrics)
+{
+    std::vector<qreal> ends(size_t(letters.size()) + 1);
+    for (qsizetype at = 0; at < letters.size();) {
+        const qsizetype size = letters[at].isHighSurrogate() && at + 1 < letters.size() ? 2 : 1;
+        const qreal end = ends[size_t(at)] + metrics.horizontalAdvance(letters.sliced(at, size).toString());
+        for (qsizetype unit = 1; unit <= size; ++unit)
+            ends[size_t(at + unit)] = end;
+        at += size;
+    }
+    return ends;
+}
+
+// How many characters each row holds when rows end only after a space: as many words as fit
+// the width, the spaces that end a row aside. A word wider than a row is cut where it fills it.
+std::vector<qsizetype> rowLengthsAtSpaces(const QString& text, const QFont& font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    std::vector<qsizetype> rows;
+    qsizetype start = 0;  // of the row being filled
+    qsizetype length = 0; // of the row so far
+    qreal filled = 0;     // its width so far, spaces included
+    const auto endRow = [&] {
+        rows.push_back(length);
+        start += length;
+        length = 0;
+        filled = 0;
     };
-    if (fits(text.size()))
-        return text.size() - start;
-    qsizetype best = -1;
-    for (qsizetype at = start; at < text.size(); ++at) {
-        if (text[at] == u' ' && (at + 1 == text.size() || text[at + 1] != u' ')) {
-            if (!fits(at + 1))
-                break;
-            best = at + 1;
+    for (SpacedWord word : spacedWords(text, metrics)) {
+        if (length > 0 && filled + word.shown > width)
+            endRow();
+        if (length == 0 && word.shown > width) {
+            const std::vector<qreal> ends = characterEnds(QStringView(text).sliced(start, word.letters), metrics);
+            qsizetype from = 0;
+            while (ends[size_t(word.letters)] - ends[size_t(from)] > width) {
+                qsizetype to = from + 1; // one character at least
+                while (to < word.letters && ends[size_t(to + 1)] - ends[size_t(from)] <= width)
+                    ++to;
+                while (to < word.letters && text[start + to].isLowSurrogate())
+                    ++to;
+                length = to - from;
+                endRow();
+                from = to;
+            }
+            word.shown = ends[size_t(word.letters)] - ends[size_t(from)];
+            word.letters -= from;
+            word.length -= from;
         }
+        length += word.length;
+        filled += word.shown + word.spaces;
     }
-    if (best > start)
-        return best - start;
-    qsizetype low = start + 1; // a word wider than the row: as much of it as fits, one character at least
-    qsizetype high = text.size();
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (fits(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low - start;
+    if (length > 0)
+        rows.push_back(length);
+    return rows;
 }
 
 // The box as screen readers see it: its text in code units, read where they ask.
@@ -202,16 +255,17 @@ void PlainTextBox::layOut(Laid& laid) const
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid.layout->setTextOption(option);
+    const std::vector<qsizetype> rows =
+        m_wrapAtSpacesOnly ? rowLengthsAtSpaces(laid.text.text, font(), textWidth()) : std::vector<qsizetype>();
     laid.layout->beginLayout();
-    qsizetype start = 0;
-    for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
+    size_t row = 0;
+    for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine(), ++row) {
         if (m_wrapAtSpacesOnly)
-            line.setNumColumns(int(columnsToSpace(laid.text.text, start, textWidth(), QFontMetricsF(font()))));
+            line.setNumColumns(int(row < rows.size() ? rows[row] : 0));
         else
             line.setLineWidth(textWidth());
         line.setPosition({0, laid.height});
         laid.height += line.height();
-        start += line.textLength();
     }
     laid.layout->endLayout();
 }

@@ -447,6 +447,7 @@ int main(int argc, char* argv[])
     const int seconds = arguments.value(1, u"30"_s).toInt();
     const quint32 seed = arguments.size() > 2 ? arguments.at(2).toUInt() : QRandomGenerator::system()->generate();
     std::printf("monkey: seed %u, %d s\n", seed, seconds);
+    std::fflush(stdout); // also there when a hang ends the run
 
     QTemporaryDir sandbox;
     const QDir root(sandbox.path());

@@ -708,6 +708,28 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), line());
     }
 
+    // A word wider than the box fills rows of its own, each cut where it is full; the words
+    // around it still end their rows at spaces.
+    void aWordWiderThanTheBoxIsCutWhereTheRowIsFull()
+    {
+        start();
+        auto* box = control<CommandLineBox>(u"txtCommandLineOptions"_s);
+        const QString word = u"C:\\"_s + u"Verzeichnis\\"_s.repeated(40) + u"Shop.vbp"_s;
+        const QString item = u"--i=\""_s + word + u"\" "_s;
+        const QString typed = u"\"C:\\Parchwise.exe\" "_s + item + u"--o=\"C:\\out\" --v=1 "_s;
+        box->setCommandLine(typed);
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+        QStringList rows;
+        for (int offset = 0, start = 0, end = 0; offset < text->characterCount(); offset = end)
+            rows.append(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end));
+        QCOMPARE(rows.join(QString()), typed);
+        QVERIFY(rows.size() > 3);
+        for (const QString& row : std::as_const(rows)) {
+            QVERIFY2(box->fontMetrics().horizontalAdvance(row.trimmed()) <= box->viewport()->width(), qPrintable(row));
+            QVERIFY2(row.endsWith(u' ') || item.contains(row), qPrintable(row));
+        }
+    }
+
     void editingTheLineByHandTakesWhatTheUserSees()
     {
         start();
