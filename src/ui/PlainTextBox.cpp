@@ -97,13 +97,14 @@ std::vector<qsizetype> rowLengthsAtSpaces(const QString& text, const QFont& font
         if (length > 0 && filled + word.shown > width)
             endRow();
         if (length == 0 && word.shown > width) {
-            const std::vector<qreal> ends = characterEnds(QStringView(text).sliced(start, word.letters), metrics);
+            const QStringView letters = QStringView(text).sliced(start, word.letters); // start moves as rows end
+            const std::vector<qreal> ends = characterEnds(letters, metrics);
             qsizetype from = 0;
             while (ends[size_t(word.letters)] - ends[size_t(from)] > width) {
                 qsizetype to = from + 1; // one character at least
                 while (to < word.letters && ends[size_t(to + 1)] - ends[size_t(from)] <= width)
                     ++to;
-                while (to < word.letters && text[start + to].isLowSurrogate())
+                while (to < word.letters && letters[to].isLowSurrogate())
                     ++to;
                 length = to - from;
                 endRow();

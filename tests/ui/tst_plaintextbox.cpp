@@ -41,6 +41,7 @@ private Q_SLOTS:
     void oneHugeLineStaysUsable();
     void longLinesWrapBetweenWords_data();
     void longLinesWrapBetweenWords();
+    void aWordWiderThanTheBoxIsCutBetweenCharacters();
     void editingMatchesAQStringModel_data();
     void editingMatchesAQStringModel();
     void screenReadersReadTheTextThroughQAccessible();
@@ -259,6 +260,22 @@ void PlainTextBoxTest::longLinesWrapBetweenWords()
     QVERIFY(shown.size() > words / 10);
     for (qsizetype row = 1; row + 2 < shown.size(); ++row)
         QVERIFY2(shown[row].endsWith(u' '), qPrintable(shown[row]));
+    QCOMPARE(shown.join(QString()), text());
+}
+
+// Where rows end only at spaces, as in the command line, a word wider than the box (a long path,
+// a run of emoji) is cut where it fills a row, never inside a character, however many rows it
+// takes; also at the text's very end, where the cut once read past the text (AddressSanitizer
+// tells).
+void PlainTextBoxTest::aWordWiderThanTheBoxIsCutBetweenCharacters()
+{
+    const QString word = u"a"_s + u"\U0001F600"_s.repeated(60) + u"x"_s.repeated(3000);
+    PlainTextBox* box = showBox(u"run "_s + word + u" --v=1 "_s + word, {120, 200});
+    box->setWrapAtSpacesOnly(true);
+    const QStringList shown = rows();
+    QVERIFY(shown.size() > 6);
+    for (const QString& row : shown)
+        QVERIFY2(!row.front().isLowSurrogate() && !row.back().isHighSurrogate(), qPrintable(row));
     QCOMPARE(shown.join(QString()), text());
 }
 
