@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 namespace {
@@ -23,6 +24,8 @@ constexpr int WheelRows = 3;
 // Layouts are kept while they hold no more text than this, a few screens of long lines.
 constexpr qsizetype MostLaidOut = 1 << 20;
 constexpr qint64 LargestScrollValue = 1 << 30;
+// Widths of the command line's words are kept for as many words as a long line holds.
+constexpr qsizetype MostWordsKnown = 1 << 14;
 // Screen readers are told the text of a change up to this many bytes, and beyond it only that
 // the text changed.
 constexpr qint64 LongestTold = 1 << 20;
@@ -43,9 +46,11 @@ struct SpacedWord
     qreal spaces = 0;      // the width of its spaces
 };
 
+using WordWidth = std::function<qreal(const QString&)>;
+
 // The text's words, each measured once: a row's width is the sum of its words', so rows are
 // found without measuring the text again for every place where one might end.
-std::vector<SpacedWord> spacedWords(const QString& text, const QFontMetricsF& metrics)
+std::vector<SpacedWord> spacedWords(const QString& text, const QFontMetricsF& metrics, const WordWidth& widthOf)
 {
     std::vector<SpacedWord> words;
     for (qsizetype start = 0; start < text.size();) {
@@ -56,8 +61,7 @@ std::vector<SpacedWord> spacedWords(const QString& text, const QFontMetricsF& me
         while (start + length < text.size() && text[start + length] == u' ')
             ++length;
         const QString word = text.sliced(start, letters);
-        words.push_back({letters, length, metrics.horizontalAdvance(word),
-                         metrics.horizontalAdvance(u' ') * qreal(length - letters)});
+        words.push_back({letters, length, widthOf(word), metrics.horizontalAdvance(u' ') * qreal(length - letters)});
         start += length;
     }
     return words;
@@ -80,9 +84,9 @@ std::vector<qreal> characterEnds(QStringView letters, const QFontMetricsF& metri
 
 // How many characters each row holds when rows end only after a space: as many words as fit
 // the width, the spaces that end a row aside. A word wider than a row is cut where it fills it.
-std::vector<qsizetype> rowLengthsAtSpaces(const QString& text, const QFont& font, qreal width)
+std::vector<qsizetype> rowLengthsAtSpaces(const QString& text, const QFontMetricsF& metrics, const WordWidth& widthOf,
+                                          qreal width)
 {
-    const QFontMetricsF metrics(font);
     std::vector<qsizetype> rows;
     qsizetype start = 0;  // of the row being filled
     qsizetype length = 0; // of the row so far
@@ -93,7 +97,7 @@ std::vector<qsizetype> rowLengthsAtSpaces(const QString& text, const QFont& font
         length = 0;
         filled = 0;
     };
-    for (SpacedWord word : spacedWords(text, metrics)) {
+    for (SpacedWord word : spacedWords(text, metrics, widthOf)) {
         if (length > 0 && filled + word.shown > width)
             endRow();
         if (length == 0 && word.shown > width) {
@@ -226,6 +230,17 @@ void PlainTextBox::setDocument(LogDocument* document)
 
 // ---- Layout
 
+// Words keep their widths from one keystroke to the next, so a line laid out again after an
+// edit measures only the words the edit made.
+qreal PlainTextBox::wordWidth(const QString& word, const QFontMetricsF& metrics) const
+{
+    if (const auto known = m_wordWidths.constFind(word); known != m_wordWidths.cend())
+        return *known;
+    if (m_wordWidths.size() > MostWordsKnown)
+        m_wordWidths.clear();
+    return m_wordWidths[word] = metrics.horizontalAdvance(word);
+}
+
 void PlainTextBox::forgetLayouts()
 {
     m_laid.clear();
@@ -256,8 +271,11 @@ void PlainTextBox::layOut(Laid& laid) const
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid.layout->setTextOption(option);
-    const std::vector<qsizetype> rows =
-        m_wrapAtSpacesOnly ? rowLengthsAtSpaces(laid.text.text, font(), textWidth()) : std::vector<qsizetype>();
+    const QFontMetricsF metrics(font());
+    const auto widthOf = [&](const QString& word) { return wordWidth(word, metrics); };
+    const std::vector<qsizetype> rows = m_wrapAtSpacesOnly
+                                            ? rowLengthsAtSpaces(laid.text.text, metrics, widthOf, textWidth())
+                                            : std::vector<qsizetype>();
     laid.layout->beginLayout();
     size_t row = 0;
     for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine(), ++row) {
@@ -583,6 +601,7 @@ void PlainTextBox::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        m_wordWidths.clear();
         forgetLayouts();
         updateScrollBar();
     }

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -139,6 +140,7 @@ private:
     qreal availableHeight() const;
     int pageRows() const;
     void forgetLayouts();
+    qreal wordWidth(const QString& word, const QFontMetricsF& metrics) const;
     void setTop(const Row& row);
     Row lastPageTop() const;
     Row topShowingAtBottom(const Row& row) const;
@@ -174,8 +176,9 @@ private:
     std::unique_ptr<LineSections> m_sections;
     mutable std::unordered_map<qint64, std::unique_ptr<Laid>> m_laid;
     mutable qsizetype m_laidOut = 0; // code units in m_laid
-    qint64 m_top = 0;                // where the top row starts
-    int m_shift = 0;                 // positions are shifted right by this for the scroll bar's int range
+    mutable QHash<QString, qreal> m_wordWidths;
+    qint64 m_top = 0; // where the top row starts
+    int m_shift = 0;  // positions are shifted right by this for the scroll bar's int range
     qint64 m_cursor = 0;
     qint64 m_anchor = 0;
     std::optional<qreal> m_rowX; // where up and down keep the caret
