@@ -15,7 +15,6 @@ endforeach()
 
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(PARCHWISE_QT_BIN ${qt_core_dll} DIRECTORY)
-get_filename_component(PARCHWISE_QT_PLUGINS ${PARCHWISE_QT_BIN}/../plugins ABSOLUTE)
 
 if(CMAKE_CROSSCOMPILING)
     set(dll_folders ${PARCHWISE_QT_BIN})

@@ -12,12 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 seed=${2:-$((RANDOM * 32768 + RANDOM))}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHWISE_SANITIZERS=ON \
-    -DPARCHWISE_BENCHMARKS=OFF >/dev/null
+source scripts/sanitizer-build.sh
 cmake --build build-asan -j2 --target monkey
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT

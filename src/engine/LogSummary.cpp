@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 

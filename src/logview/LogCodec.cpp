@@ -289,11 +289,7 @@ qsizetype LogCodec::completePart(qint64 offset, QByteArrayView bytes, bool atEnd
         return bytes.size();
     switch (m_kind) {
     case Kind::Utf8:
-        for (qsizetype at = bytes.size() - 1; at >= 0 && at >= bytes.size() - 4; --at) {
-            if (!isContinuation(bytes[at]))
-                return at + utf8Length(bytes[at]) > bytes.size() ? at : bytes.size();
-        }
-        return bytes.size();
+        return bytes.size() - FileCodePage::unfinishedUtf8Tail(bytes);
     case Kind::Legacy: {
         qsizetype at = 0;
         while (at < bytes.size())

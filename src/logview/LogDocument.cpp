@@ -14,8 +14,6 @@ namespace {
 
 // Reads larger than this go past the cache.
 constexpr qint64 LargeRead = 1 << 20;
-// Far enough back to find the start of a character in every code page.
-constexpr qint64 CharSearchReach = 4096;
 // Where the log's own line break is looked for.
 constexpr qint64 LineBreakReach = 64 * 1024;
 
@@ -162,21 +160,9 @@ QByteArray LogDocument::readLog(qint64 from, qint64 to) const
     return m_cache->read(from, to, m_bytes);
 }
 
-// A log taken for UTF-8 that turns out to be none is read in the legacy code page from then on.
-QString LogDocument::OwnLogText::decode(qint64 from, qint64 to, std::vector<qint32>* offsets) const
+QByteArray LogDocument::OwnLogText::bytes(qint64 from, qint64 to) const
 {
-    const QByteArray bytes = m_document.readLog(from, to);
-    if (std::optional<QString> text = m_document.m_codec.decode(from, bytes, offsets))
-        return *text;
-    m_document.takeLegacy();
-    return m_document.m_codec.decode(from, bytes, offsets).value_or(QString());
-}
-
-qint64 LogDocument::OwnLogText::charStart(qint64 byte) const
-{
-    const qint64 from = std::max<qint64>(0, byte - CharSearchReach);
-    const qint64 to = std::min(m_document.m_bytes, byte + 4);
-    return m_document.m_codec.charStart(from, m_document.readLog(from, to), byte);
+    return m_document.readLog(from, std::min(to, m_document.m_bytes));
 }
 
 // The bytes are no UTF-8: the log is read in the legacy code page from now on, and the
@@ -185,13 +171,19 @@ void LogDocument::takeLegacy() const
 {
     if (m_codec.kind() != LogCodec::Kind::Utf8)
         return;
-    m_codec = m_codec.legacy();
     m_legacyWanted->store(true);
-    m_counted.clear();
-    m_scannedUnits.reset();
+    useCodec(m_codec.legacy());
     if (!m_codec.isSingleByte())
         m_index.clear(); // the scan starts afresh and indexes again
     QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::reread, Qt::QueuedConnection);
+}
+
+// Code units counted in one code page say nothing of another.
+void LogDocument::useCodec(const LogCodec& codec) const
+{
+    m_codec = codec;
+    m_counted.clear();
+    m_scannedUnits.reset();
 }
 
 // ---- Positions and code units
@@ -353,8 +345,10 @@ void LogDocument::takeReport(const ScanReport& report)
 {
     if (report.restarted)
         m_index.clear();
-    if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8)
-        switchCodec(report.codec);
+    if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8) {
+        useCodec(report.codec); // the scan found first that the log is no UTF-8
+        Q_EMIT reread();
+    }
     if (report.codec.kind() == m_codec.kind())
         m_index.add(report.points, report.frontier);
     if (!report.finished)
@@ -364,13 +358,4 @@ void LogDocument::takeReport(const ScanReport& report)
     m_facts = report.facts;
     m_counted.clear();
     Q_EMIT scanned();
-}
-
-// The scan found first that the log is no UTF-8.
-void LogDocument::switchCodec(const LogCodec& codec)
-{
-    m_codec = codec;
-    m_counted.clear();
-    m_scannedUnits.reset();
-    Q_EMIT reread();
 }

@@ -88,8 +88,11 @@ private:
     {
     public:
         explicit OwnLogText(const LogDocument& document) : m_document(document) {}
-        QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets = nullptr) const override;
-        qint64 charStart(qint64 byte) const override;
+
+    protected:
+        QByteArray bytes(qint64 from, qint64 to) const override;
+        const LogCodec& codec() const override { return m_document.m_codec; }
+        void takeLegacy() const override { m_document.takeLegacy(); }
 
     private:
         const LogDocument& m_document;
@@ -98,6 +101,7 @@ private:
     QByteArray readLog(qint64 from, qint64 to) const;
     QString firstLineBreak() const;
     void takeLegacy() const;
+    void useCodec(const LogCodec& codec) const;
     qint64 unitsAtByte(qint64 byte) const;
     qint64 byteAtUnits(qint64 units) const;
     IndexPoint nearestPoint(qint64 byte) const;
@@ -107,7 +111,6 @@ private:
 
     void startScan();
     void takeReport(const ScanReport& report);
-    void switchCodec(const LogCodec& codec);
 
     std::shared_ptr<const LogSource> m_source;
     std::unique_ptr<BlockCache> m_cache;

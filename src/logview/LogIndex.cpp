@@ -17,16 +17,25 @@ void LogIndex::add(const std::vector<IndexPoint>& points, qint64 frontier)
     m_frontier = std::max(m_frontier, frontier);
 }
 
+namespace {
+
+// The last point whose field is at most value; the log's start when there is none. Bytes and
+// units both grow from point to point.
+template <qint64 IndexPoint::*Field> IndexPoint lastAtOrBefore(const std::vector<IndexPoint>& points, qint64 value)
+{
+    const auto after = std::upper_bound(points.cbegin(), points.cend(), value,
+                                        [](qint64 wanted, const IndexPoint& point) { return wanted < point.*Field; });
+    return after == points.cbegin() ? IndexPoint{} : *(after - 1);
+}
+
+} // namespace
+
 IndexPoint LogIndex::atOrBeforeByte(qint64 byte) const
 {
-    const auto after = std::upper_bound(m_points.cbegin(), m_points.cend(), byte,
-                                        [](qint64 value, const IndexPoint& point) { return value < point.byte; });
-    return after == m_points.cbegin() ? IndexPoint{} : *(after - 1);
+    return lastAtOrBefore<&IndexPoint::byte>(m_points, byte);
 }
 
 IndexPoint LogIndex::atOrBeforeUnits(qint64 units) const
 {
-    const auto after = std::upper_bound(m_points.cbegin(), m_points.cend(), units,
-                                        [](qint64 value, const IndexPoint& point) { return value < point.units; });
-    return after == m_points.cbegin() ? IndexPoint{} : *(after - 1);
+    return lastAtOrBefore<&IndexPoint::units>(m_points, units);
 }

@@ -25,20 +25,11 @@ public:
     {
     }
 
-    QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets) const override
-    {
-        const QByteArray bytes = m_reader->read(from, to - from);
-        if (std::optional<QString> text = m_codec.decode(from, bytes, offsets))
-            return *text;
-        m_codec = m_codec.legacy(); // as the document reads it once its scan gets there
-        return m_codec.decode(from, bytes, offsets).value_or(QString());
-    }
-
-    qint64 charStart(qint64 byte) const override
-    {
-        const qint64 from = std::max<qint64>(0, byte - 4096);
-        return m_codec.charStart(from, m_reader->read(from, byte + 4 - from), byte);
-    }
+protected:
+    QByteArray bytes(qint64 from, qint64 to) const override { return m_reader->read(from, to - from); }
+    const LogCodec& codec() const override { return m_codec; }
+    // As the document reads it once its scan gets there.
+    void takeLegacy() const override { m_codec = m_codec.legacy(); }
 
 private:
     std::unique_ptr<LogReader> m_reader;

@@ -7,7 +7,25 @@ namespace {
 // How much of the log is decoded at once where a long stretch is asked for.
 constexpr qint64 DecodeSlice = 1 << 20;
 
+// Far enough back to find the start of a character in every code page.
+constexpr qint64 CharSearchReach = 4096;
+
 } // namespace
+
+QString LogText::decode(qint64 from, qint64 to, std::vector<qint32>* offsets) const
+{
+    const QByteArray read = bytes(from, to);
+    if (std::optional<QString> text = codec().decode(from, read, offsets))
+        return *text;
+    takeLegacy();
+    return codec().decode(from, read, offsets).value_or(QString());
+}
+
+qint64 LogText::charStart(qint64 byte) const
+{
+    const qint64 from = std::max<qint64>(0, byte - CharSearchReach);
+    return codec().charStart(from, bytes(from, byte + 4), byte);
+}
 
 qsizetype MappedText::unitAt(qint64 position) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logview/LogCodec.h"
+
 #include <QString>
 
 #include <vector>
@@ -26,16 +28,24 @@ struct MappedText
     qsizetype unitAt(qint64 position) const;
 };
 
-// How the log's bytes read as text, for the piece table to ask.
+// How the log's bytes read as text, for the piece table to ask. A log taken for UTF-8 that
+// turns out to be none is read in the legacy code page from then on.
 class LogText
 {
 public:
     virtual ~LogText() = default;
     // The text of bytes from..to, which start and end between characters; offsets as
     // LogCodec::decode gives them.
-    virtual QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets = nullptr) const = 0;
+    QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets = nullptr) const;
     // The start of the character that holds a byte.
-    virtual qint64 charStart(qint64 byte) const = 0;
+    qint64 charStart(qint64 byte) const;
+
+protected:
+    // The bytes from..to; past the log's end there may be fewer, or zero bytes.
+    virtual QByteArray bytes(qint64 from, qint64 to) const = 0;
+    virtual const LogCodec& codec() const = 0;
+    // The bytes are no UTF-8: codec() gives the legacy code page from now on.
+    virtual void takeLegacy() const = 0;
 };
 
 // A document's text as pieces of the log and of typed text, so that an edit anywhere costs

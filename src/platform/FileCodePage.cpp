@@ -208,17 +208,17 @@ std::optional<FileCodePage::ByteOrderMark> FileCodePage::byteOrderMark(QByteArra
     return ByteOrderMark{*marked, length};
 }
 
-bool FileCodePage::endsInsideUtf8Sequence(QByteArrayView bytes)
+qsizetype FileCodePage::unfinishedUtf8Tail(QByteArrayView bytes)
 {
     qsizetype continuations = 0;
     while (continuations < 3 && continuations < bytes.size() &&
            (uchar(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80)
         ++continuations;
     if (continuations == bytes.size())
-        return false;
+        return 0;
     const uchar lead = uchar(bytes[bytes.size() - 1 - continuations]);
     const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > continuations + 1;
+    return length > continuations + 1 ? continuations + 1 : 0;
 }
 
 QString FileCodePage::decode(const QByteArray& bytes) const
@@ -237,9 +237,9 @@ QString FileCodePage::decode(const QByteArray& bytes) const
             break;
     }
     // A sequence the file never finishes makes it no UTF-8 file, as a bad byte does.
-    if (utf8.hasError() || endsInsideUtf8Sequence(bytes)) {
+    if (utf8.hasError() || unfinishedUtf8Tail(bytes) > 0) {
         text = QString(); // a large file is not held twice while it is read again
-        return decodeWith(m_legacyName, bytes);
+        return decodeLegacy(bytes);
     }
     return text;
 }

@@ -7,16 +7,6 @@
 #include <bitset>
 #include <optional>
 
-// How batch files and logs are turned into text and back. Files are written in the
-// host's code page: the Windows ANSI code page, and UTF-8 on hosts whose own encoding
-// is UTF-8. Reading takes UTF-8 whenever the bytes are valid UTF-8 (ASCII included)
-// and the legacy code page otherwise, so a file written on either host reads back on
-// the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
-// of Western European Windows. UTF-16 and UTF-32 files are read when a byte-order mark
-// says so. A file that ends inside a UTF-8 sequence is no UTF-8 file; bytes left over at
-// the end of a UTF-16 or UTF-32 file read as U+FFFD.
-class FileCodePage;
-
 // How WideCharToMultiByte is called for a Windows code page. Most code pages take
 // WC_NO_BEST_FIT_CHARS, so "ā" is not quietly written as "a", and report a replaced
 // character through the used-default flag. UTF-8 (the ANSI code page under "Beta: Use
@@ -33,6 +23,14 @@ struct AnsiConversion
 
 AnsiConversion AnsiConversionFor(quint32 codePage);
 
+// How batch files and logs are turned into text and back. Files are written in the
+// host's code page: the Windows ANSI code page, and UTF-8 on hosts whose own encoding
+// is UTF-8. Reading takes UTF-8 whenever the bytes are valid UTF-8 (ASCII included)
+// and the legacy code page otherwise, so a file written on either host reads back on
+// the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
+// of Western European Windows. UTF-16 and UTF-32 files are read when a byte-order mark
+// says so. A file that ends inside a UTF-8 sequence is no UTF-8 file; bytes left over at
+// the end of a UTF-16 or UTF-32 file read as U+FFFD.
 class FileCodePage
 {
 public:
@@ -47,8 +45,9 @@ public:
         qsizetype length;
     };
     static std::optional<ByteOrderMark> byteOrderMark(QByteArrayView start);
-    // Whether the bytes stop inside a UTF-8 sequence that more bytes could still finish.
-    static bool endsInsideUtf8Sequence(QByteArrayView bytes);
+    // How many of the last bytes start a UTF-8 sequence that more bytes could still finish;
+    // 0 when the bytes end between characters.
+    static qsizetype unfinishedUtf8Tail(QByteArrayView bytes);
 
     struct Encoded
     {

@@ -61,8 +61,8 @@ void AccessibleText::selection(int selectionIndex, int* startOffset, int* endOff
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || caret() == anchor())
         return;
-    *startOffset = int(std::min<qint64>(std::min(caret(), anchor()), INT_MAX));
-    *endOffset = int(std::min<qint64>(std::max(caret(), anchor()), INT_MAX));
+    *startOffset = interfaceOffset(std::min(caret(), anchor()));
+    *endOffset = interfaceOffset(std::max(caret(), anchor()));
 }
 
 int AccessibleText::selectionCount() const
@@ -89,7 +89,7 @@ void AccessibleText::setSelection(int selectionIndex, int startOffset, int endOf
 
 int AccessibleText::cursorPosition() const
 {
-    return int(std::min<qint64>(caret(), INT_MAX));
+    return interfaceOffset(caret());
 }
 
 void AccessibleText::setCursorPosition(int position)
@@ -100,13 +100,12 @@ void AccessibleText::setCursorPosition(int position)
 QString AccessibleText::text(int startOffset, int endOffset) const
 {
     const int start = clamped(startOffset);
-    const int end = std::clamp(clamped(endOffset), start, start + LongestText);
-    return textIn(start, end);
+    return textIn(start, std::clamp<qint64>(clamped(endOffset), start, qint64(start) + LongestText));
 }
 
 int AccessibleText::characterCount() const
 {
-    return int(std::min<qint64>(length(), INT_MAX));
+    return interfaceOffset(length());
 }
 
 // The character, word, sentence or line at an offset.
@@ -134,8 +133,8 @@ AccessibleText::Range AccessibleText::segmentAt(qint64 offset, QAccessible::Text
 
 QString AccessibleText::segmentText(Range range, int* startOffset, int* endOffset) const
 {
-    *startOffset = int(std::min<qint64>(range.first, INT_MAX));
-    *endOffset = int(std::min<qint64>(range.second, INT_MAX));
+    *startOffset = interfaceOffset(range.first);
+    *endOffset = interfaceOffset(range.second);
     return text(*startOffset, *endOffset);
 }
 
@@ -179,7 +178,7 @@ QRect AccessibleText::characterRect(int offset) const
 
 int AccessibleText::offsetAtPoint(const QPoint& point) const
 {
-    return int(std::min<qint64>(offsetAtScreen(point), INT_MAX));
+    return interfaceOffset(offsetAtScreen(point));
 }
 
 void AccessibleText::scrollToSubstring(int startIndex, int endIndex)

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 // What a text box tells screen readers and automation through Qt's accessible text interface:
@@ -48,6 +50,8 @@ public:
     // reads, and a log may hold gigabytes. Offsets past INT_MAX, which Qt's interface cannot
     // name, are out of its reach.
     static constexpr int LongestText = 1 << 20;
+    // An offset as the interface names it: INT_MAX for any beyond.
+    static int interfaceOffset(qint64 offset) { return int(std::min<qint64>(offset, INT_MAX)); }
 
 protected:
     using Range = std::pair<qint64, qint64>;

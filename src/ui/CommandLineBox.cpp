@@ -3,7 +3,6 @@
 CommandLineBox::CommandLineBox(QWidget* parent) : PlainTextBox(parent)
 {
     setWrapAtSpacesOnly(true);
-    setCommandLine({});
 }
 
 void CommandLineBox::setCommandLine(const QString& line)

@@ -255,7 +255,6 @@ void Form1::createCommonControls(QWidget* client)
                                              TwipsRect(120, 3720, 9015, 1695));
     txtCommandLineOptions =
         placeTextArea<CommandLineBox>(frame8, u"txtCommandLineOptions"_s, TwipsRect(120, 240, 8775, 1335));
-    txtCommandLineOptions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* frame9 = placeCaptioned<QGroupBox>(client, u"Frame9"_s, u"Help"_s, TwipsRect(120, 5520, 9015, 1095));
     txtStatus = placeTextArea(frame9, u"txtStatus"_s, TwipsRect(120, 240, 8775, 735));

@@ -41,8 +41,6 @@ private:
         QString name;
         QString typeText;
         QString connection;
-
-        friend bool operator==(const Entry&, const Entry&) = default;
     };
 
     // The entry being changed: where it is now (none once it is gone), and as it was when

@@ -53,6 +53,7 @@ using WordWidth = std::function<qreal(const QString&)>;
 std::vector<SpacedWord> spacedWords(const QString& text, const QFontMetricsF& metrics, const WordWidth& widthOf)
 {
     std::vector<SpacedWord> words;
+    const qreal spaceWidth = metrics.horizontalAdvance(u' ');
     for (qsizetype start = 0; start < text.size();) {
         qsizetype letters = 0;
         while (start + letters < text.size() && text[start + letters] != u' ')
@@ -61,7 +62,7 @@ std::vector<SpacedWord> spacedWords(const QString& text, const QFontMetricsF& me
         while (start + length < text.size() && text[start + length] == u' ')
             ++length;
         const QString word = text.sliced(start, letters);
-        words.push_back({letters, length, widthOf(word), metrics.horizontalAdvance(u' ') * qreal(length - letters)});
+        words.push_back({letters, length, widthOf(word), spaceWidth * qreal(length - letters)});
         start += length;
     }
     return words;
@@ -522,7 +523,9 @@ std::pair<qint64, qint64> PlainTextBox::rowAround(qint64 position) const
 
 QRectF PlainTextBox::caretRect() const
 {
-    return characterRect(m_cursor).adjusted(0, 0, 1 - characterRect(m_cursor).width(), 0);
+    QRect caret = characterRect(m_cursor);
+    caret.setWidth(1);
+    return caret;
 }
 
 QRect PlainTextBox::characterRect(qint64 position) const
@@ -804,19 +807,25 @@ void PlainTextBox::placeCursor(qint64 anchor, qint64 cursor)
     tellCursorMoved(oldCursor, oldAnchor);
 }
 
-// Screen readers hear of the caret and the selection in code units of the whole text.
+// Screen readers hear of the caret, the selection and edits in code units of the whole text.
+int PlainTextBox::accessibleOffset(qint64 position) const
+{
+    return AccessibleText::interfaceOffset(m_document->unitsBefore(position));
+}
+
 void PlainTextBox::tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const
 {
     if (!QAccessible::isActive() || (oldCursor == m_cursor && oldAnchor == m_anchor))
         return;
     auto* self = const_cast<PlainTextBox*>(this);
+    const int cursor = accessibleOffset(m_cursor);
     if (m_cursor != m_anchor || oldCursor != oldAnchor) {
-        QAccessibleTextSelectionEvent selection(self, int(m_document->unitsBefore(selectionStart())),
-                                                int(m_document->unitsBefore(selectionEnd())));
-        selection.setCursorPosition(int(m_document->unitsBefore(m_cursor)));
+        QAccessibleTextSelectionEvent selection(self, accessibleOffset(selectionStart()),
+                                                accessibleOffset(selectionEnd()));
+        selection.setCursorPosition(cursor);
         QAccessible::updateAccessibility(&selection);
     }
-    QAccessibleTextCursorEvent moved(self, int(m_document->unitsBefore(m_cursor)));
+    QAccessibleTextCursorEvent moved(self, cursor);
     QAccessible::updateAccessibility(&moved);
 }
 
@@ -871,8 +880,7 @@ void PlainTextBox::insert(const QString& text)
         return;
     const qint64 start = selectionStart();
     const qint64 end = selectionEnd();
-    if (QAccessible::isActive() && start != end)
-        tellRemoved(start, end);
+    tellRemoved(start, end);
     m_document->replace(start, end, text);
     m_rowX.reset();
     placeCursor(start + text.size(), start + text.size());
@@ -892,11 +900,13 @@ void PlainTextBox::tellTextReplaced()
 // A removal as long as a screen reader can take in; beyond that, only that the text changed.
 void PlainTextBox::tellRemoved(qint64 start, qint64 end)
 {
+    if (!QAccessible::isActive() || start == end)
+        return;
     if (end - start > LongestTold) {
         tellTextReplaced();
         return;
     }
-    QAccessibleTextRemoveEvent removed(this, int(m_document->unitsBefore(start)), m_document->text(start, end));
+    QAccessibleTextRemoveEvent removed(this, accessibleOffset(start), m_document->text(start, end));
     QAccessible::updateAccessibility(&removed);
 }
 
@@ -909,7 +919,7 @@ void PlainTextBox::tellInserted(qint64 start, qint64 end)
         tellTextReplaced();
         return;
     }
-    QAccessibleTextInsertEvent inserted(this, int(m_document->unitsBefore(start)), m_document->text(start, end));
+    QAccessibleTextInsertEvent inserted(this, accessibleOffset(start), m_document->text(start, end));
     QAccessible::updateAccessibility(&inserted);
 }
 

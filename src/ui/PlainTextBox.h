@@ -160,6 +160,7 @@ private:
     bool handleEdit(QKeyEvent* event);
     void moveCursor(qint64 position, bool select);
     void placeCursor(qint64 anchor, qint64 cursor);
+    int accessibleOffset(qint64 position) const;
     void tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const;
     void tellRemoved(qint64 start, qint64 end);
     void tellInserted(qint64 start, qint64 end);

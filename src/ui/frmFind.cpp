@@ -1,5 +1,6 @@
 #include "ui/frmFind.h"
 
+#include "logview/LineSections.h"
 #include "ui/Placement.h"
 #include "ui/PlainTextBox.h"
 #include "ui/SecondaryWindow.h"
@@ -74,7 +75,7 @@ void frmFind::showForSelection()
     const qint64 end = m_box->selectionEnd();
     if (end > start && end - start <= LongestOffered) {
         const QString selected = m_box->selectedText();
-        if (!selected.contains(u'\n') && !selected.contains(u'\r'))
+        if (std::none_of(selected.cbegin(), selected.cend(), IsLineBreak))
             txtFindWhat->setText(selected);
     }
     show();
