@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 frmViewLog::frmViewLog(const Platform& platform, const QString& logPath, QWidget* owner) : QDialog(owner)
@@ -45,25 +47,34 @@ void frmViewLog::createControls()
     frmFind::TakeFindAgainKeys(this, [this](bool up) { findDialog()->findAgain(up); });
 }
 
+namespace {
+
+// The log, owned by parent, or nothing when it cannot be read or holds no text.
+LogDocument* OpenedLog(const QString& logPath, const FileCodePage& codePage, QObject* parent)
+{
+    const std::shared_ptr<FileLogSource> source = FileLogSource::open(logPath);
+    if (!source || source->currentSize() == 0)
+        return nullptr;
+    auto document = std::make_unique<LogDocument>(source, codePage);
+    if (document->size() <= document->codec().textStart()) // a byte-order mark and nothing else
+        return nullptr;
+    document->setParent(parent);
+    return document.release();
+}
+
+} // namespace
+
 // The log is read where it is shown; its status line comes once the scan has been through it.
 // A log that cannot be read, or holds no text, shows so at once.
 void frmViewLog::openLog(const QString& logPath, const FileCodePage& codePage)
 {
-    if (const std::shared_ptr<FileLogSource> source = FileLogSource::open(logPath);
-        source && source->currentSize() > 0) {
-        m_document = new LogDocument(source, codePage, this);
-        connect(m_document, &LogDocument::scanned, this,
-                [this] { showStatusLine(StatusLineOf(*m_document->facts())); });
-        if (m_document->size() <= m_document->codec().textStart()) { // a byte-order mark and nothing else
-            delete m_document;
-            m_document = nullptr;
-        }
+    if (LogDocument* log = OpenedLog(logPath, codePage, this)) {
+        connect(log, &LogDocument::scanned, this, [this, log] { showStatusLine(StatusLineOf(*log->facts())); });
+        txtLogFileContent->setDocument(log);
+        return;
     }
-    if (!m_document) {
-        m_document = new LogDocument(UnreadableLogText, this);
-        showStatusLine(LogStatusLine({}));
-    }
-    txtLogFileContent->setDocument(m_document);
+    txtLogFileContent->setDocument(new LogDocument(UnreadableLogText, this));
+    showStatusLine(LogStatusLine({}));
 }
 
 // The status line is also what screen readers hear for the label.

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class FileCodePage;
-class LogDocument;
 class PlainTextBox;
 class Platform;
 class QGroupBox;
@@ -27,7 +26,6 @@ private:
     void showStatusLine(const QString& statusLine);
     frmFind* findDialog();
 
-    LogDocument* m_document = nullptr;
     frmFind* m_find = nullptr;
 
     QGroupBox* Frame1 = nullptr;
