@@ -143,6 +143,9 @@ MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) co
 {
     MappedText mapped;
     to = std::min(to, m_size);
+    // No character takes fewer positions than code units.
+    mapped.text.reserve(std::max<qint64>(0, to - from));
+    mapped.positions.reserve(size_t(std::max<qint64>(0, to - from)) + 1);
     std::vector<qint32> offsets;
     for (qsizetype index = pieceAt(from); index < qsizetype(m_pieces.size()) && m_starts[size_t(index)] < to; ++index) {
         const LogPiece& piece = m_pieces[size_t(index)];
