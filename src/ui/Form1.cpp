@@ -213,26 +213,26 @@ void Form1::createMenus()
 {
     QMenu* file = menuBar()->addMenu(u"&File"_s);
     file->setObjectName(u"File"_s);
-    New = file->addAction(u"&New"_s, this, &Form1::NewClick);
-    Load = file->addAction(u"&Load"_s, this, [this] { openChooser(u"LoadFile"_s); });
-    Save = file->addAction(u"&Save"_s, this, [this] { openChooser(u"SaveFile"_s); });
-    Quit = file->addAction(u"&Quit"_s, this, &QWidget::close);
+    New = file->addAction(u"&New"_s, this, command([this] { NewClick(); }));
+    Load = file->addAction(u"&Load"_s, this, command([this] { openChooser(u"LoadFile"_s); }));
+    Save = file->addAction(u"&Save"_s, this, command([this] { openChooser(u"SaveFile"_s); }));
+    Quit = file->addAction(u"&Quit"_s, this, command([this] { close(); }));
 
     // The View items are check marks, not a radio group: selectPageFromMenu moves the mark.
     QMenu* view = menuBar()->addMenu(u"&View"_s);
     view->setObjectName(u"View"_s);
     const QStringList captions{u"&General"_s, u"&Formatting"_s, u"&Database"_s, u"&Miscellaneous"_s};
     for (int page = 0; page < 4; ++page) {
-        m_viewItems[page] = view->addAction(captions[page], this, [this, page] { selectPageFromMenu(page); });
+        m_viewItems[page] = view->addAction(captions[page], this, command([this, page] { selectPageFromMenu(page); }));
         m_viewItems[page]->setCheckable(true);
     }
 
     QMenu* help = menuBar()->addMenu(u"&Help"_s);
     help->setObjectName(u"Help"_s);
-    Documentation = help->addAction(u"&Documentation"_s, this, &Form1::DocumentationClick);
+    Documentation = help->addAction(u"&Documentation"_s, this, command([this] { DocumentationClick(); }));
     Documentation->setShortcut(QKeySequence::HelpContents);
-    About = help->addAction(u"&About"_s, this,
-                            [this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); });
+    About = help->addAction(
+        u"&About"_s, this, command([this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); }));
 
     for (QAction* action :
          {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})
@@ -420,12 +420,15 @@ void Form1::connectControls()
     });
     connect(ComboCSS, &QComboBox::currentIndexChanged, this, &Form1::ComboCSSClick);
 
-    connect(txtProjectName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_settings.txtProjectName = text; });
-    connect(txtOutputFolder, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_settings.txtOutputFolder = text; });
-    connect(txtHHCLocation, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_settings.txtHHCLocation = text; });
+    const auto onEdit = [this](QLineEdit* box, QString TaskSettings::*field) {
+        connect(box, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+            m_settings.*field = text;
+            m_editPending = true;
+        });
+    };
+    onEdit(txtProjectName, &TaskSettings::txtProjectName);
+    onEdit(txtOutputFolder, &TaskSettings::txtOutputFolder);
+    onEdit(txtHHCLocation, &TaskSettings::txtHHCLocation);
 
     connect(ListInputFolders, &QListWidget::itemSelectionChanged, this, &Form1::ListInputFoldersClick);
     connect(ListInputFolders, &QListWidget::clicked, this, &Form1::ListInputFoldersClick);
@@ -433,17 +436,20 @@ void Form1::connectControls()
     connect(ListDatabases, &QListWidget::clicked, this, &Form1::ListDatabasesClick);
     connect(TabStrip1, &QTabWidget::currentChanged, this, &Form1::switchPage);
 
-    connect(btnInputFolder, &QPushButton::clicked, this, [this] { openChooser(u"InputFile"_s); });
-    connect(btnOutputFolder, &QPushButton::clicked, this, [this] { openChooser(u"OutputFolder"_s); });
-    connect(btnHHCLocation, &QPushButton::clicked, this, [this] { openChooser(u"HHCLocation"_s); });
-    connect(CommandRemoveInputFolder, &QPushButton::clicked, this, &Form1::CommandRemoveInputFolderClick);
-    connect(CommandAddDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Add"_s); });
-    connect(CommandEditDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Edit"_s); });
-    connect(CommandRemoveDatabase, &QPushButton::clicked, this, &Form1::CommandRemoveDatabaseClick);
-    connect(btnRunTask, &QPushButton::clicked, this, &Form1::btnRunTaskClick);
-    connect(btnViewOutput, &QPushButton::clicked, this, &Form1::btnViewOutputClick);
-    connect(btnViewLogfile, &QPushButton::clicked, this, &Form1::btnViewLogfileClick);
-    connect(btnQuit, &QPushButton::clicked, this, &QWidget::close);
+    const auto onClick = [this](QPushButton* button, std::function<void()> act) {
+        connect(button, &QPushButton::clicked, this, command(std::move(act)));
+    };
+    onClick(btnInputFolder, [this] { openChooser(u"InputFile"_s); });
+    onClick(btnOutputFolder, [this] { openChooser(u"OutputFolder"_s); });
+    onClick(btnHHCLocation, [this] { openChooser(u"HHCLocation"_s); });
+    onClick(CommandRemoveInputFolder, [this] { CommandRemoveInputFolderClick(); });
+    onClick(CommandAddDatabase, [this] { openDatabaseDialog(u"Add"_s); });
+    onClick(CommandEditDatabase, [this] { openDatabaseDialog(u"Edit"_s); });
+    onClick(CommandRemoveDatabase, [this] { CommandRemoveDatabaseClick(); });
+    onClick(btnRunTask, [this] { btnRunTaskClick(); });
+    onClick(btnViewOutput, [this] { btnViewOutputClick(); });
+    onClick(btnViewLogfile, [this] { btnViewLogfileClick(); });
+    onClick(btnQuit, [this] { close(); });
 }
 
 void Form1::setTooltips()
@@ -559,7 +565,23 @@ void Form1::refresh()
     const CommandLineResult result = RefreshCommandLine(m_settings, m_appFolder, m_platform.conventions());
     m_composed = {m_settings, m_appFolder};
     m_composedLine = result.line;
+    m_editPending = false;
     apply(result);
+}
+
+// The settings already hold what was typed; only the line and the Help box lag behind.
+void Form1::commitPendingEdit()
+{
+    if (m_editPending)
+        refresh();
+}
+
+std::function<void()> Form1::command(std::function<void()> act)
+{
+    return [this, act = std::move(act)] {
+        commitPendingEdit();
+        act();
+    };
 }
 
 void Form1::apply(const CommandLineResult& result)

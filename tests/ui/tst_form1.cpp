@@ -86,6 +86,43 @@ class Form1Test : public QObject
         QTest::keyClick(widget, Qt::Key_Tab);
     }
 
+    // Picks a menu item as the user does: with the mouse, or by its menu's access key and its own.
+    void chooseFromMenu(QAction* item, bool byMouse)
+    {
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        QMenuBar* bar = m_form->menuBar();
+        const auto accessKey = [](const QString& caption) { return caption.at(caption.indexOf(u'&') + 1).toLatin1(); };
+        if (byMouse)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), accessKey(menu->title()), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        if (byMouse)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            QTest::keyClick(menu, accessKey(item->text()));
+    }
+
+    // Whether the command has done what shows it was carried out.
+    bool hasActed(const QString& command) const
+    {
+        const auto isOpen = [this](const QString& window) {
+            const auto* found = m_form->findChild<QWidget*>(window);
+            return found && found->isVisible();
+        };
+        if (command == u"Documentation")
+            return !m_platform.helpFiles.isEmpty();
+        if (command == u"About")
+            return isOpen(u"frmAbout"_s);
+        if (command == u"btnRunTask")
+            return !m_platform.startedCommands.isEmpty();
+        if (command == u"btnViewOutput")
+            return !m_platform.openedFolders.isEmpty();
+        if (command == u"btnViewLogfile")
+            return !m_platform.messages.isEmpty(); // no log there
+        return isOpen(u"frmFileManager"_s);
+    }
+
     void clickRow(const QString& list, int row)
     {
         auto* widget = control<QListWidget>(list);
@@ -588,6 +625,85 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), project);
         QCOMPARE(line(), u"edited by hand"_s);
         QCOMPARE(help(), u"unchanged"_s);
+    }
+
+    void commandsTakeInWhatIsStillBeingTyped_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("item"); // what the line says of it
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("way");
+        struct Box
+        {
+            QString name, page, typed, item;
+            QStringList pageButtons;
+        };
+        const QList<Box> boxes{
+            {u"txtProjectName"_s,
+             u"General"_s,
+             u"Typed"_s,
+             u" --project=\"Typed\" "_s,
+             {u"btnInputFolder"_s, u"btnOutputFolder"_s}},
+            {u"txtOutputFolder"_s, u"General"_s, u"C:\\Typed"_s, u" --o=\"C:\\Typed\" "_s, {u"btnOutputFolder"_s}},
+            {u"txtHHCLocation"_s,
+             u"Miscellaneous"_s,
+             u"C:\\Typed.exe"_s,
+             u" --htmlhelpprog=\"C:\\Typed.exe\" "_s,
+             {u"btnHHCLocation"_s}},
+        };
+        for (const Box& box : boxes) {
+            const auto row = [&](const QString& command, const QString& way) {
+                QTest::addRow("%s: %s by %s", qPrintable(box.name), qPrintable(command), qPrintable(way))
+                    << box.name << box.page << box.typed << box.item << command << way;
+            };
+            for (const QString& item : {u"Load"_s, u"Save"_s, u"Documentation"_s, u"About"_s}) {
+                row(item, u"menu"_s);
+                row(item, u"access key"_s);
+            }
+            row(u"Documentation"_s, u"shortcut"_s);
+            for (const QString& button :
+                 QStringList{u"btnRunTask"_s, u"btnViewOutput"_s, u"btnViewLogfile"_s} + box.pageButtons) {
+                row(button, u"mouse"_s);
+                row(button, u"screen reader"_s);
+            }
+        }
+    }
+
+    // A command acts on the line the window shows, with what the box holds, as if the focus had left it.
+    void commandsTakeInWhatIsStillBeingTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, page);
+        QFETCH(QString, typed);
+        QFETCH(QString, item);
+        QFETCH(QString, command);
+        QFETCH(QString, way);
+        start();
+        menuItem(page)->trigger();
+        auto* edit = control<QLineEdit>(box);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QVERIFY(!line().contains(item));
+
+        if (way == u"menu" || way == u"access key")
+            chooseFromMenu(menuItem(command), way == u"menu");
+        else if (way == u"shortcut")
+            QTest::keySequence(edit, menuItem(command)->shortcut());
+        else if (way == u"mouse")
+            QTest::mouseClick(control<QPushButton>(command), Qt::LeftButton);
+        else
+            QAccessible::queryAccessibleInterface(control(command))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+
+        QTRY_VERIFY(hasActed(command));
+        QVERIFY2(line().contains(item), qPrintable(line()));
+        QCOMPARE(help(), QString());
+        for (const QString& started : std::as_const(m_platform.startedCommands))
+            QCOMPARE(started, line());
     }
 
     void theViewMenuMarksThePageWithACheckMark()
