@@ -359,8 +359,8 @@ void Form1::createMiscellaneousPage(QWidget* client)
         placeCaptioned<QCheckBox>(FrameStoredProcedures, u"CheckGuessStoredProcedureCalls"_s,
                                   u"Guess Stored Procedure Calls In Code"_s, TwipsRect(120, 310, 3135, 255));
 
-    FrameHTMLHelp = placeCaptioned<QGroupBox>(client, u"FrameHTMLHelp"_s, u"HTML Help Workshop Settings"_s,
-                                              TwipsRect(240, 1320, 8775, 735));
+    FrameHTMLHelp = placeCaptioned<QGroupBox>(
+        client, u"FrameHTMLHelp"_s, m_platform.conventions().compilerSettingsCaption, TwipsRect(240, 1320, 8775, 735));
     auto* compilerLabel = placeCaptioned<QLabel>(FrameHTMLHelp, u"Label1"_s, u"HTML Help Compiler Location:"_s,
                                                  TwipsRect(120, 285, 2295, 255));
     txtHHCLocation =
@@ -458,7 +458,7 @@ void Form1::setTooltips()
     btnOutputFolder->setToolTip(u"Select Output Folder"_s);
     btnHHCLocation->setToolTip(u"Select the HTML Help Compiler Filename"_s);
     btnRunTask->setToolTip(u"Run the Parchwise With Selected Options"_s);
-    btnViewOutput->setToolTip(u"Open the Output Folder in Windows Explorer"_s);
+    btnViewOutput->setToolTip(m_platform.conventions().viewOutputTooltip);
     btnQuit->setToolTip(u"Quit Application"_s);
 }
 
@@ -515,10 +515,7 @@ void Form1::watchFocus()
     m_helpOnFocus = {
         {txtProjectName, u"Specifies a name for the project."_s},
         {txtOutputFolder, u"Output folder where the report should be placed"_s},
-        {txtHHCLocation,
-         u"Filename and path for the HTML Help compiler supplied with the HTML Help Workshop (hhc.exe). This will "
-         u"only need to be modified if it isn't in the folder C:\\Program Files\\HTML Help Workshop. Note that the "
-         u"short filename must be used"_s},
+        {txtHHCLocation, m_platform.conventions().compilerLocationHelp},
         {ListDatabases, u"Lists the Microsoft Access and SQL Server databases associated with the project"_s},
     };
     for (QObject* control : std::as_const(m_refreshOnFocusLoss))
