@@ -8,6 +8,7 @@
 #include "ui/FormAddDatabase.h"
 #include "ui/Placement.h"
 #include "ui/ProgramLook.h"
+#include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
 #include "ui/frmEngineOutput.h"
@@ -774,16 +775,17 @@ void Form1::btnRunTaskClick()
     RunTask(m_platform, controls);
 }
 
-// A window of its own for each run, moved down and right a step for each window of an earlier
-// run still open, so that each can be seen.
+// A window of its own for each run, beside the main window so that the buttons the user needs next
+// stay in view, and moved down and right a step for each window of an earlier run still open.
 void Form1::showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine)
 {
     const QList<frmEngineOutput*> windows = findChildren<frmEngineOutput*>(Qt::FindDirectChildrenOnly);
     const auto earlier =
         std::count_if(windows.cbegin(), windows.cend(), [](QWidget* open) { return open->isVisible(); });
     auto* window = new frmEngineOutput(m_platform, std::move(run), commandLine, this);
+    const QRect buttons = btnRunTask->geometry().united(btnQuit->geometry());
+    PlaceBesideOwner(*window, {QRect(centralWidget()->mapTo(this, buttons.topLeft()), buttons.size()), int(earlier)});
     window->show();
-    window->move(window->pos() + QPoint(Twips(360), Twips(360)) * int(earlier % 8));
 }
 
 void Form1::btnViewOutputClick()
