@@ -186,8 +186,9 @@ Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
     setObjectName(u"Form1"_s);
     setAcceptDrops(true);
     setWindowIcon(ProgramIcon());
+    // A fixed single border: Windows gives a window a sizing frame unless told it has a fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* client = new QWidget(this);
     client->setFixedSize(Twips(9240), Twips(7200));
