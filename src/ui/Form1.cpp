@@ -53,18 +53,20 @@ Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
     if constexpr (std::is_base_of_v<QPlainTextEdit, Box>)
         box->setTabChangesFocus(true); // the command-line box takes no tabs anyway
     QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+    grey.setColor(QPalette::Base, SystemColourOf(SystemColour::InactiveBorder, grey));
     box->setPalette(grey);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
 }
 
-QFrame* placeLine(QWidget* container, const QString& name, int top, QPalette::ColorRole colour)
+QFrame* placeLine(QWidget* container, const QString& name, int top, SystemColour colour)
 {
     auto* line = place<QFrame>(container, name, TwipsRect(0, top, 9000, 15));
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    line->setBackgroundRole(colour);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, SystemColourOf(colour, palette));
+    line->setPalette(palette);
     line->setAccessibleName(u"Separator"_s);
     return line;
 }
@@ -243,8 +245,8 @@ void Form1::createMenus()
 
 void Form1::createCommonControls(QWidget* client)
 {
-    placeLine(client, u"Line1"_s, 0, QPalette::Mid);
-    placeLine(client, u"Line2"_s, 10, QPalette::Base);
+    placeLine(client, u"Line1"_s, 0, SystemColour::InactiveTitleBar);
+    placeLine(client, u"Line2"_s, 10, SystemColour::WindowBackground);
 
     TabStrip1 = place<QTabWidget>(client, u"TabStrip1"_s, TwipsRect(120, 120, 9015, 3495));
     TabStrip1->setAccessibleName(u"Pages"_s);

@@ -34,6 +34,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,6 +46,29 @@ const QString DefaultLine =
     u"\"C:\\Tools\\Doc\\Parchwise.exe\" --i=\"\" --o=\"C:\\temp\" --project=\"Project1\" "
     u"--htmlhelpprog=\"C:/Progra~1/HTMLHe~1/hhc.exe\" --gsp=0 --cs=1 --l=1 --c=0 --h=1 --displaydescriptions=1 "
     u"--v=1 --hh=0 --txt=1 "_s;
+
+#ifdef Q_OS_WIN
+// System colours set for a test, and set back as they were afterwards.
+class SystemColoursForTest
+{
+public:
+    explicit SystemColoursForTest(const QList<std::pair<int, COLORREF>>& colours)
+    {
+        for (const auto& [index, colour] : colours) {
+            m_indexes.append(index);
+            m_before.append(GetSysColor(index));
+            m_during.append(colour);
+        }
+        SetSysColors(int(m_indexes.size()), m_indexes.data(), m_during.data());
+    }
+    ~SystemColoursForTest() { SetSysColors(int(m_indexes.size()), m_indexes.data(), m_before.data()); }
+
+private:
+    QList<INT> m_indexes;
+    QList<COLORREF> m_before;
+    QList<COLORREF> m_during;
+};
+#endif
 
 } // namespace
 
@@ -727,16 +754,38 @@ private Q_SLOTS:
         QVERIFY(menuItem(u"Miscellaneous"_s)->isChecked() && !menuItem(u"General"_s)->isChecked());
     }
 
-    void theLineAndHelpBoxesAreGrey()
+    // The separator lines under the menu bar and the command-line and help boxes take the colours
+    // of the host's scheme: on Windows the system colours themselves (for the test ones no palette
+    // has), elsewhere the palette's colours nearest in meaning.
+    void theLinesAndBoxesTakeTheSystemColours()
     {
+#ifdef Q_OS_WIN
+        const SystemColoursForTest scheme({{COLOR_INACTIVECAPTION, RGB(0x12, 0x34, 0x56)},
+                                           { COLOR_INACTIVEBORDER,
+                                             RGB(0xab, 0xcd, 0xef) }});
+        const QColor titleBar(0x12, 0x34, 0x56);
+        const QColor border(0xab, 0xcd, 0xef);
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        const QColor background(GetRValue(window), GetGValue(window), GetBValue(window));
+#else
+        const QPalette palette = QApplication::palette();
+        const QColor titleBar = palette.color(QPalette::Dark);
+        const QColor border = palette.color(QPalette::Window);
+        const QColor background = palette.color(QPalette::Base);
+#endif
         start();
-        const QColor grey = m_form->palette().color(QPalette::Window);
+        const auto middleOf = [this](const QString& line) {
+            const QImage picture = control(line)->grab().toImage();
+            return picture.pixel(picture.width() / 2, 0);
+        };
+        QCOMPARE(middleOf(u"Line1"_s), titleBar.rgb());
+        QCOMPARE(middleOf(u"Line2"_s), background.rgb());
         for (const QString& name : {u"txtCommandLineOptions"_s, u"txtStatus"_s}) {
             const QImage picture = control<QAbstractScrollArea>(name)->viewport()->grab().toImage();
-            QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3), grey);
+            QCOMPARE(picture.pixel(picture.width() - 3, picture.height() - 3), border.rgb());
         }
         const QImage projectName = control(u"txtProjectName"_s)->grab().toImage();
-        QVERIFY(projectName.pixelColor(projectName.width() - 5, projectName.height() / 2) != grey);
+        QVERIFY(projectName.pixel(projectName.width() - 5, projectName.height() / 2) != border.rgb());
     }
 
     void theEntityOptionsStopWhereTheSelectedOneIs()
