@@ -43,8 +43,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A multi-line box on the inactive-border grey, as the command line and help boxes
-// have, so they look apart from the boxes the user fills in.
+// A multi-line box on the system's inactive-border colour, as the command line and help boxes
+// have: grey in the classic scheme, so they look apart from the boxes the user fills in.
 template <typename Box = QPlainTextEdit>
 Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
 {
