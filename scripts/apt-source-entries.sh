@@ -1,58 +1,100 @@
 #!/usr/bin/env bash
-# Prints source-package entries (deb-src, one-line form) for the Debian release this machine runs,
-# taken from the machine's own apt sources: the same archives, mirrors and keys apt already uses.
-# Only entries for this release's suites (CODENAME, CODENAME-updates, CODENAME-security...) are kept;
-# other vendors' archives rarely publish sources.
-#   apt-source-entries.sh [CODENAME [SOURCES.LIST [SOURCES.LIST.D]]]
+# Writes apt source-package entries (deb-src) for the Debian release this machine runs into
+# FOLDER, taken from the machine's own apt sources: the same archives, mirrors, proxies and keys
+# apt already uses. Each entry keeps the form it was written in: one-line entries go into
+# FOLDER/debian-sources.list, deb822 ones (with their fields, an inline key included) into
+# FOLDER/debian-sources.sources, for apt's Dir::Etc::SourceParts.
+#   apt-source-entries.sh FOLDER [CODENAME [SOURCES.LIST [SOURCES.LIST.D]]]
+# Kept: enabled "deb" entries for this release's own suites (CODENAME, CODENAME-updates,
+# CODENAME-security, CODENAME-backports...) that name no key or Debian's archive keyring (or
+# carry their key inline). Left out: other vendors' archives, which rarely publish Debian's
+# sources and, unreachable, would stop apt, even where their suite starts with the codename.
 set -euo pipefail
-codename=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
-list=${2:-/etc/apt/sources.list}
-parts=${3:-/etc/apt/sources.list.d}
+folder=${1:?usage: apt-source-entries.sh FOLDER [CODENAME [SOURCES.LIST [SOURCES.LIST.D]]]}
+codename=${2:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
+list=${3:-/etc/apt/sources.list}
+parts=${4:-/etc/apt/sources.list.d}
+if [[ -z $codename ]]; then
+    echo "This system names no release codename (VERSION_CODENAME in /etc/os-release)." >&2
+    exit 1
+fi
+
+# Shared by both forms: which suites and which keys belong to this release of Debian.
+read -r -d '' debian_rules <<'AWK' || true
+function debian_suite(suite) {
+    return suite ~ ("^" codename "(-(updates|security|backports|backports-sloppy|proposed-updates)|/updates)?$")
+}
+function debian_key(key) {
+    return key == "" || key ~ /^-----BEGIN PGP/ || key ~ /^\/usr\/share\/keyrings\/debian-[^\/]*$/
+}
+AWK
 
 one_line_entries() {
-    # deb [options] uri suite component...
-    awk -v codename="$codename" '
+    # deb [options] uri suite component... (options in brackets, possibly with blanks inside)
+    awk -v codename="$codename" "$debian_rules"'
         $1 != "deb" { next }
         {
-            options = ""; i = 2
-            if ($2 ~ /^\[/) { while ($i !~ /\]$/) { options = options $i " "; i++ } options = options $i " "; i++ }
+            options = ""; key = ""; i = 2
+            if ($2 ~ /^\[/) {
+                while (i <= NF && $i !~ /\]$/) options = options $(i++) " "
+                if (i > NF) next   # brackets never closed: apt refuses the line too
+                options = options $(i++) " "
+                if (match(options, /signed-by=[^] ]+/)) key = substr(options, RSTART + 10, RLENGTH - 10)
+            }
             uri = $i; suite = $(i + 1)
             components = ""; for (j = i + 2; j <= NF && $j !~ /^#/; j++) components = components " " $j
-            if (suite == codename || index(suite, codename "-") == 1) print "deb-src " options uri " " suite components
+            if (components != "" && debian_suite(suite) && debian_key(key))
+                print "deb-src " options uri " " suite components
         }' "$@"
 }
 
 deb822_entries() {
-    # Paragraphs of "Field: value" lines; a line starting with a blank continues the field before.
-    awk -v codename="$codename" '
-        function flush(   n, u, s, uris, suites, options) {
-            if (types ~ /(^| )deb( |$)/ && tolower(enabled) != "no" && uri_list != "" && components != "") {
-                options = signed_by == "" ? "" : "[signed-by=" signed_by "] "
-                n = split(uri_list, uris, " "); split(suite_list, suites, " ")
-                for (u = 1; u <= n; u++)
-                    for (s in suites)
-                        if (suites[s] == codename || index(suites[s], codename "-") == 1)
-                            print "deb-src " options uris[u] " " suites[s] " " components
+    # Paragraphs of "Field: value" lines; a line starting with a blank continues the field before
+    # (an inline Signed-By key, for one). Each paragraph is written back as it stands, as
+    # deb-src, with only this release's suites.
+    awk -v codename="$codename" "$debian_rules"'
+        function reset() { lines = 0; field = types = suites = enabled = key = "" }
+        function flush(   kept, names, count, k, i) {
+            count = split(suites, names, /[ \t]+/); kept = ""
+            for (k = 1; k <= count; k++)
+                if (names[k] != "" && debian_suite(names[k])) kept = kept (kept == "" ? "" : " ") names[k]
+            if (types ~ /(^|[ \t])deb([ \t]|$)/ && tolower(enabled) != "no" && kept != "" && debian_key(key)) {
+                if (written++) print ""
+                for (i = 1; i <= lines; i++)
+                    if (of[i] == "types") print "Types: deb-src"
+                    else if (of[i] == "suites") print "Suites: " kept
+                    else if (of[i] != "types+" && of[i] != "suites+") print text[i]
             }
-            types = uri_list = suite_list = components = signed_by = enabled = ""; field = ""
+            reset()
         }
+        BEGIN { reset() }
+        FNR == 1 { flush() }
         /^#/ { next }
         /^[ \t]*$/ { flush(); next }
-        /^[ \t]/ { if (field == "signed-by") signed_by = ""; next }   # an inline key cannot go on one line
+        /^[ \t]/ {
+            text[++lines] = $0; of[lines] = field "+"
+            if (field == "types") types = types " " $0
+            if (field == "suites") suites = suites " " $0
+            next
+        }
         {
             field = tolower(substr($0, 1, index($0, ":") - 1)); value = substr($0, index($0, ":") + 1)
             gsub(/^[ \t]+|[ \t]+$/, "", value)
+            text[++lines] = $0; of[lines] = field
             if (field == "types") types = value
-            else if (field == "uris") uri_list = value
-            else if (field == "suites") suite_list = value
-            else if (field == "components") components = value
-            else if (field == "signed-by") signed_by = value
+            else if (field == "suites") suites = value
             else if (field == "enabled") enabled = value
+            else if (field == "signed-by") key = value   # empty when the key follows inline
         }
         END { flush() }' "$@"
 }
 
-[[ -f $list ]] && one_line_entries "$list"
+mkdir -p "$folder"
 shopt -s nullglob
-for file in "$parts"/*.list; do one_line_entries "$file"; done
-for file in "$parts"/*.sources; do deb822_entries "$file"; done
+one_line_files=("$parts"/*.list)
+[[ -f $list ]] && one_line_files=("$list" "${one_line_files[@]}")
+deb822_files=("$parts"/*.sources)
+# The same entry in two files would only make apt warn.
+if ((${#one_line_files[@]})); then one_line_entries "${one_line_files[@]}"; fi | awk '!seen[$0]++' \
+    >"$folder/debian-sources.list"
+if ((${#deb822_files[@]})); then deb822_entries "${deb822_files[@]}"; fi >"$folder/debian-sources.sources"

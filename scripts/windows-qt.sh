@@ -33,14 +33,14 @@ fi
 work=$cache/qt-mingw/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$prefix"
-# A private sources list made from the machine's own apt sources (its mirror, proxy and keys), for
+# Private source entries made from the machine's own apt sources (its mirror, proxy and keys), for
 # source packages; the system's own apt configuration is left as it is.
-scripts/apt-source-entries.sh >"$work/apt/sources.list"
-if [[ ! -s $work/apt/sources.list ]]; then
+scripts/apt-source-entries.sh "$work/apt/sources.list.d"
+if ! grep -qs . "$work"/apt/sources.list.d/*; then
     echo "No apt source for this Debian release was found in /etc/apt; cannot fetch Qt's source." >&2
     exit 1
 fi
-apt_options=(-q -o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+apt_options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
     -o "Dir::State::Lists=$work/apt/lists")
 apt-get "${apt_options[@]}" update >&2
 (cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$qt_version" >&2)

@@ -12,14 +12,31 @@ HostConventions HostConventions::windows()
             u"C:/Progra~1/HTMLHe~1/hhc.exe"_s,
             u"C:\\Program Files\\HTML Help Workshop\\hhc.exe"_s,
             u"C:"_s,
-            false};
+            false,
+            u"HTML Help Workshop Settings"_s,
+            u"Filename and path for the HTML Help compiler supplied with the HTML Help Workshop (hhc.exe). This will "
+            u"only need to be modified if it isn't in the folder C:\\Program Files\\HTML Help Workshop. Note that the "
+            u"short filename must be used"_s,
+            u"Open the Output Folder in Windows Explorer"_s};
 }
 
 HostConventions HostConventions::posix()
 {
     // chmcmd (Debian's fp-utils) is the CHM compiler a Linux user is likely to have.
-    const QString compiler = u"/usr/bin/chmcmd"_s;
-    return {u"/"_s, u"/"_s, QDir::tempPath(), compiler, compiler, u"/"_s, true};
+    const QString folder = u"/usr/bin"_s;
+    const QString compiler = folder + u"/chmcmd"_s;
+    return {u"/"_s,
+            u"/"_s,
+            QDir::tempPath(),
+            compiler,
+            compiler,
+            u"/"_s,
+            true,
+            u"HTML Help Compiler Settings"_s,
+            u"Filename and path for the HTML Help compiler supplied with Free Pascal (chmcmd, in the fp-utils "
+            u"package). This will only need to be modified if it isn't in the folder "_s +
+                folder + u"."_s,
+            u"Open the Output Folder in the File Manager"_s};
 }
 
 HostConventions HostConventions::host()

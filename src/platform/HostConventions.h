@@ -14,6 +14,10 @@ struct HostConventions
     QString defaultCompilerPath; // the compiler tested when none is given
     QString fallbackDrive;       // the drive a chooser takes when a path names none it has
     bool programsAreMarked;      // a program is any file with the execute permission, whatever its name
+    // Texts that name the host's own programs and places.
+    QString compilerSettingsCaption; // the frame around the compiler's location
+    QString compilerLocationHelp;    // the Help box's text for the compiler's location
+    QString viewOutputTooltip;       // what opens the output folder
 
     static HostConventions windows();
     static HostConventions posix();

@@ -8,6 +8,7 @@
 #include "ui/FormAddDatabase.h"
 #include "ui/Placement.h"
 #include "ui/ProgramLook.h"
+#include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
 #include "ui/frmEngineOutput.h"
@@ -42,8 +43,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A multi-line box on the inactive-border grey, as the command line and help boxes
-// have, so they look apart from the boxes the user fills in.
+// A multi-line box on the system's inactive-border colour, as the command line and help boxes
+// have: grey in the classic scheme, so they look apart from the boxes the user fills in.
 template <typename Box = QPlainTextEdit>
 Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
 {
@@ -52,18 +53,20 @@ Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
     if constexpr (std::is_base_of_v<QPlainTextEdit, Box>)
         box->setTabChangesFocus(true); // the command-line box takes no tabs anyway
     QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+    grey.setColor(QPalette::Base, SystemColourOf(SystemColour::InactiveBorder, grey));
     box->setPalette(grey);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
 }
 
-QFrame* placeLine(QWidget* container, const QString& name, int top, QPalette::ColorRole colour)
+QFrame* placeLine(QWidget* container, const QString& name, int top, SystemColour colour)
 {
     auto* line = place<QFrame>(container, name, TwipsRect(0, top, 9000, 15));
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    line->setBackgroundRole(colour);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, SystemColourOf(colour, palette));
+    line->setPalette(palette);
     line->setAccessibleName(u"Separator"_s);
     return line;
 }
@@ -185,8 +188,9 @@ Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
     setObjectName(u"Form1"_s);
     setAcceptDrops(true);
     setWindowIcon(ProgramIcon());
+    // A fixed single border: Windows gives a window a sizing frame unless told it has a fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* client = new QWidget(this);
     client->setFixedSize(Twips(9240), Twips(7200));
@@ -213,26 +217,26 @@ void Form1::createMenus()
 {
     QMenu* file = menuBar()->addMenu(u"&File"_s);
     file->setObjectName(u"File"_s);
-    New = file->addAction(u"&New"_s, this, &Form1::NewClick);
-    Load = file->addAction(u"&Load"_s, this, [this] { openChooser(u"LoadFile"_s); });
-    Save = file->addAction(u"&Save"_s, this, [this] { openChooser(u"SaveFile"_s); });
-    Quit = file->addAction(u"&Quit"_s, this, &QWidget::close);
+    New = file->addAction(u"&New"_s, this, command([this] { NewClick(); }));
+    Load = file->addAction(u"&Load"_s, this, command([this] { openChooser(u"LoadFile"_s); }));
+    Save = file->addAction(u"&Save"_s, this, command([this] { openChooser(u"SaveFile"_s); }));
+    Quit = file->addAction(u"&Quit"_s, this, command([this] { close(); }));
 
     // The View items are check marks, not a radio group: selectPageFromMenu moves the mark.
     QMenu* view = menuBar()->addMenu(u"&View"_s);
     view->setObjectName(u"View"_s);
     const QStringList captions{u"&General"_s, u"&Formatting"_s, u"&Database"_s, u"&Miscellaneous"_s};
     for (int page = 0; page < 4; ++page) {
-        m_viewItems[page] = view->addAction(captions[page], this, [this, page] { selectPageFromMenu(page); });
+        m_viewItems[page] = view->addAction(captions[page], this, command([this, page] { selectPageFromMenu(page); }));
         m_viewItems[page]->setCheckable(true);
     }
 
     QMenu* help = menuBar()->addMenu(u"&Help"_s);
     help->setObjectName(u"Help"_s);
-    Documentation = help->addAction(u"&Documentation"_s, this, &Form1::DocumentationClick);
+    Documentation = help->addAction(u"&Documentation"_s, this, command([this] { DocumentationClick(); }));
     Documentation->setShortcut(QKeySequence::HelpContents);
-    About = help->addAction(u"&About"_s, this,
-                            [this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); });
+    About = help->addAction(
+        u"&About"_s, this, command([this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); }));
 
     for (QAction* action :
          {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})
@@ -241,8 +245,8 @@ void Form1::createMenus()
 
 void Form1::createCommonControls(QWidget* client)
 {
-    placeLine(client, u"Line1"_s, 0, QPalette::Mid);
-    placeLine(client, u"Line2"_s, 10, QPalette::Base);
+    placeLine(client, u"Line1"_s, 0, SystemColour::InactiveTitleBar);
+    placeLine(client, u"Line2"_s, 10, SystemColour::WindowBackground);
 
     TabStrip1 = place<QTabWidget>(client, u"TabStrip1"_s, TwipsRect(120, 120, 9015, 3495));
     TabStrip1->setAccessibleName(u"Pages"_s);
@@ -359,8 +363,8 @@ void Form1::createMiscellaneousPage(QWidget* client)
         placeCaptioned<QCheckBox>(FrameStoredProcedures, u"CheckGuessStoredProcedureCalls"_s,
                                   u"Guess Stored Procedure Calls In Code"_s, TwipsRect(120, 310, 3135, 255));
 
-    FrameHTMLHelp = placeCaptioned<QGroupBox>(client, u"FrameHTMLHelp"_s, u"HTML Help Workshop Settings"_s,
-                                              TwipsRect(240, 1320, 8775, 735));
+    FrameHTMLHelp = placeCaptioned<QGroupBox>(
+        client, u"FrameHTMLHelp"_s, m_platform.conventions().compilerSettingsCaption, TwipsRect(240, 1320, 8775, 735));
     auto* compilerLabel = placeCaptioned<QLabel>(FrameHTMLHelp, u"Label1"_s, u"HTML Help Compiler Location:"_s,
                                                  TwipsRect(120, 285, 2295, 255));
     txtHHCLocation =
@@ -420,12 +424,15 @@ void Form1::connectControls()
     });
     connect(ComboCSS, &QComboBox::currentIndexChanged, this, &Form1::ComboCSSClick);
 
-    connect(txtProjectName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_settings.txtProjectName = text; });
-    connect(txtOutputFolder, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_settings.txtOutputFolder = text; });
-    connect(txtHHCLocation, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_settings.txtHHCLocation = text; });
+    const auto onEdit = [this](QLineEdit* box, QString TaskSettings::*field) {
+        connect(box, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+            m_settings.*field = text;
+            m_editPending = true;
+        });
+    };
+    onEdit(txtProjectName, &TaskSettings::txtProjectName);
+    onEdit(txtOutputFolder, &TaskSettings::txtOutputFolder);
+    onEdit(txtHHCLocation, &TaskSettings::txtHHCLocation);
 
     connect(ListInputFolders, &QListWidget::itemSelectionChanged, this, &Form1::ListInputFoldersClick);
     connect(ListInputFolders, &QListWidget::clicked, this, &Form1::ListInputFoldersClick);
@@ -433,17 +440,20 @@ void Form1::connectControls()
     connect(ListDatabases, &QListWidget::clicked, this, &Form1::ListDatabasesClick);
     connect(TabStrip1, &QTabWidget::currentChanged, this, &Form1::switchPage);
 
-    connect(btnInputFolder, &QPushButton::clicked, this, [this] { openChooser(u"InputFile"_s); });
-    connect(btnOutputFolder, &QPushButton::clicked, this, [this] { openChooser(u"OutputFolder"_s); });
-    connect(btnHHCLocation, &QPushButton::clicked, this, [this] { openChooser(u"HHCLocation"_s); });
-    connect(CommandRemoveInputFolder, &QPushButton::clicked, this, &Form1::CommandRemoveInputFolderClick);
-    connect(CommandAddDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Add"_s); });
-    connect(CommandEditDatabase, &QPushButton::clicked, this, [this] { openDatabaseDialog(u"Edit"_s); });
-    connect(CommandRemoveDatabase, &QPushButton::clicked, this, &Form1::CommandRemoveDatabaseClick);
-    connect(btnRunTask, &QPushButton::clicked, this, &Form1::btnRunTaskClick);
-    connect(btnViewOutput, &QPushButton::clicked, this, &Form1::btnViewOutputClick);
-    connect(btnViewLogfile, &QPushButton::clicked, this, &Form1::btnViewLogfileClick);
-    connect(btnQuit, &QPushButton::clicked, this, &QWidget::close);
+    const auto onClick = [this](QPushButton* button, std::function<void()> act) {
+        connect(button, &QPushButton::clicked, this, command(std::move(act)));
+    };
+    onClick(btnInputFolder, [this] { openChooser(u"InputFile"_s); });
+    onClick(btnOutputFolder, [this] { openChooser(u"OutputFolder"_s); });
+    onClick(btnHHCLocation, [this] { openChooser(u"HHCLocation"_s); });
+    onClick(CommandRemoveInputFolder, [this] { CommandRemoveInputFolderClick(); });
+    onClick(CommandAddDatabase, [this] { openDatabaseDialog(u"Add"_s); });
+    onClick(CommandEditDatabase, [this] { openDatabaseDialog(u"Edit"_s); });
+    onClick(CommandRemoveDatabase, [this] { CommandRemoveDatabaseClick(); });
+    onClick(btnRunTask, [this] { btnRunTaskClick(); });
+    onClick(btnViewOutput, [this] { btnViewOutputClick(); });
+    onClick(btnViewLogfile, [this] { btnViewLogfileClick(); });
+    onClick(btnQuit, [this] { close(); });
 }
 
 void Form1::setTooltips()
@@ -452,7 +462,7 @@ void Form1::setTooltips()
     btnOutputFolder->setToolTip(u"Select Output Folder"_s);
     btnHHCLocation->setToolTip(u"Select the HTML Help Compiler Filename"_s);
     btnRunTask->setToolTip(u"Run the Parchwise With Selected Options"_s);
-    btnViewOutput->setToolTip(u"Open the Output Folder in Windows Explorer"_s);
+    btnViewOutput->setToolTip(m_platform.conventions().viewOutputTooltip);
     btnQuit->setToolTip(u"Quit Application"_s);
 }
 
@@ -509,10 +519,7 @@ void Form1::watchFocus()
     m_helpOnFocus = {
         {txtProjectName, u"Specifies a name for the project."_s},
         {txtOutputFolder, u"Output folder where the report should be placed"_s},
-        {txtHHCLocation,
-         u"Filename and path for the HTML Help compiler supplied with the HTML Help Workshop (hhc.exe). This will "
-         u"only need to be modified if it isn't in the folder C:\\Program Files\\HTML Help Workshop. Note that the "
-         u"short filename must be used"_s},
+        {txtHHCLocation, m_platform.conventions().compilerLocationHelp},
         {ListDatabases, u"Lists the Microsoft Access and SQL Server databases associated with the project"_s},
     };
     for (QObject* control : std::as_const(m_refreshOnFocusLoss))
@@ -559,7 +566,23 @@ void Form1::refresh()
     const CommandLineResult result = RefreshCommandLine(m_settings, m_appFolder, m_platform.conventions());
     m_composed = {m_settings, m_appFolder};
     m_composedLine = result.line;
+    m_editPending = false;
     apply(result);
+}
+
+// The settings already hold what was typed; only the line and the Help box lag behind.
+void Form1::commitPendingEdit()
+{
+    if (m_editPending)
+        refresh();
+}
+
+std::function<void()> Form1::command(std::function<void()> act)
+{
+    return [this, act = std::move(act)] {
+        commitPendingEdit();
+        act();
+    };
 }
 
 void Form1::apply(const CommandLineResult& result)
@@ -755,16 +778,17 @@ void Form1::btnRunTaskClick()
     RunTask(m_platform, controls);
 }
 
-// A window of its own for each run, moved down and right a step for each window of an earlier
-// run still open, so that each can be seen.
+// A window of its own for each run, beside the main window so that the buttons the user needs next
+// stay in view, and moved down and right a step for each window of an earlier run still open.
 void Form1::showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine)
 {
     const QList<frmEngineOutput*> windows = findChildren<frmEngineOutput*>(Qt::FindDirectChildrenOnly);
     const auto earlier =
         std::count_if(windows.cbegin(), windows.cend(), [](QWidget* open) { return open->isVisible(); });
     auto* window = new frmEngineOutput(m_platform, std::move(run), commandLine, this);
+    const QRect buttons = btnRunTask->geometry().united(btnQuit->geometry());
+    PlaceBesideOwner(*window, {QRect(centralWidget()->mapTo(this, buttons.topLeft()), buttons.size()), int(earlier)});
     window->show();
-    window->move(window->pos() + QPoint(Twips(360), Twips(360)) * int(earlier % 8));
 }
 
 void Form1::btnViewOutputClick()

@@ -54,6 +54,9 @@ public:
 
     // Recomposes the command line from the settings and shows the result.
     void refresh();
+    // A value typed into a box that has kept the focus since (a menu, a shortcut or another
+    // window took it only for a while) is taken into the line, as leaving the box takes it.
+    void commitPendingEdit();
     // Shows settings changed by the program; a changed switch or style sheet runs
     // its control's Click handling, as a user's click would.
     void showSettings();
@@ -100,6 +103,8 @@ private:
     void watchFocus();
     void watchDrops();
     void startUp();
+    // What a menu item or a button does, once a pending edit has reached the line.
+    std::function<void()> command(std::function<void()> act);
 
     void apply(const CommandLineResult& result);
     void showInputFolders();
@@ -134,6 +139,7 @@ private:
     QList<DatabaseRow> m_databaseRows;
     ComposedTask m_composed; // the settings the line was last composed from
     QString m_composedLine;
+    bool m_editPending = false; // a box holds text typed since the last recomposition
     QList<CheckBinding> m_checkBindings;
     std::array<QList<QWidget*>, 4> m_pages;
     QSet<QObject*> m_refreshOnFocusLoss;

@@ -147,6 +147,21 @@ QFont DialogFont()
     return font;
 }
 
+QColor SystemColourOf(SystemColour colour, const QPalette& palette)
+{
+    if (const std::optional<quint32> rgb = WindowsSystemColour(colour))
+        return QColor::fromRgb(*rgb);
+    switch (colour) {
+    case SystemColour::InactiveTitleBar:
+        return palette.color(QPalette::Dark); // what Qt draws an inactive window's title bar with
+    case SystemColour::WindowBackground:
+        return palette.color(QPalette::Base);
+    case SystemColour::InactiveBorder:
+        break;
+    }
+    return palette.color(QPalette::Window); // the face colour, which window borders have
+}
+
 void ApplyProgramLook()
 {
     if (!dynamic_cast<ProgramStyle*>(QApplication::style()))

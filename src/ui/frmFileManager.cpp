@@ -215,6 +215,8 @@ void frmFileManager::txtFileNameChange()
 
 void frmFileManager::cmdOKClick()
 {
+    // What was typed in the main window since the chooser opened is saved as the window shows it.
+    m_main.commitPendingEdit();
     const QString mode = m_main.ChooserMode;
     const QString folder = Dir1->path();
     const QString file = selectedFile();

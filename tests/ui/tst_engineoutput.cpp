@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -235,6 +236,21 @@ private Q_SLOTS:
         QCOMPARE(outputOf(window), VerboseOutput);
         window->close();
         QTRY_COMPARE(temporaryFiles(), QStringList());
+    }
+
+    // The window opens beside the main window, whole on the screen, where the buttons the user
+    // needs next (View Logfile above all) stay in view.
+    void theWindowLeavesTheButtonsInView()
+    {
+        QDialog* window = m_program->run();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const QString& name : {u"btnRunTask"_s, u"btnViewOutput"_s, u"btnViewLogfile"_s, u"btnQuit"_s}) {
+            const auto* button = m_program->form->findChild<QPushButton*>(name);
+            const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+            QVERIFY2(!window->frameGeometry().intersects(onScreen), qPrintable(name));
+        }
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
     }
 
     // A later run opens a window of its own beside the first, which keeps its run's output.

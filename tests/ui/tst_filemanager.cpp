@@ -64,6 +64,8 @@ private Q_SLOTS:
     void theCompilerListShowsTheHostsPrograms_data();
     void theCompilerListShowsTheHostsPrograms();
     void aFailedSaveKeepsTheChooserOpen();
+    void aNameStillBeingTypedIsSaved_data();
+    void aNameStillBeingTypedIsSaved();
     void savingAsksBeforeSettingsThatWouldLoadDifferently();
     void drivesThatAreNotReadyDisableOk();
     void startPathsSelectTheirDrive_data();
@@ -327,6 +329,46 @@ void FileManagerTest::savingFollowsTheNameBox()
     QCOMPARE(help(), u"Configuration file saved as "_s + inAppFolder(u"saved.BAT"_s));
     QVERIFY(line().startsWith(u"\""_s)); // recomposed after the save
     QVERIFY(saved.remove());
+}
+
+void FileManagerTest::aNameStillBeingTypedIsSaved_data()
+{
+    QTest::addColumn<bool>("chooserOpenFirst");
+    QTest::addRow("File Save chosen while typing") << false;
+    QTest::addRow("typed while the chooser is open") << true;
+}
+
+// Neither the menu nor the chooser takes the focus from the box for good, yet the file says what
+// the window shows once it is saved.
+void FileManagerTest::aNameStillBeingTypedIsSaved()
+{
+    QFETCH(bool, chooserOpenFirst);
+    if (chooserOpenFirst) {
+        open(u"Save"_s);
+        m_form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+    }
+    auto* project = control<QLineEdit>(u"txtProjectName"_s);
+    project->setFocus(Qt::MouseFocusReason);
+    project->selectAll();
+    QTest::keyClicks(project, u"Typed"_s);
+    if (!chooserOpenFirst) {
+        QTest::keyClick(project, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+    }
+    chooser()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), chooser());
+    QTest::keyClicks(control<QLineEdit>(u"txtFileName"_s), u"typed.bat"_s);
+    pressOk();
+
+    QTRY_VERIFY(!chooser());
+    QFile saved(inAppFolder(u"typed.bat"_s));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    QVERIFY(saved.remove());
+    QVERIFY2(content.contains(" --project=\"Typed\" "), content.constData());
+    QCOMPARE(QString::fromUtf8(content.chopped(2)), line());
 }
 
 void FileManagerTest::aFailedSaveKeepsTheChooserOpen()

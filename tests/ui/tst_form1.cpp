@@ -34,6 +34,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,6 +46,29 @@ const QString DefaultLine =
     u"\"C:\\Tools\\Doc\\Parchwise.exe\" --i=\"\" --o=\"C:\\temp\" --project=\"Project1\" "
     u"--htmlhelpprog=\"C:/Progra~1/HTMLHe~1/hhc.exe\" --gsp=0 --cs=1 --l=1 --c=0 --h=1 --displaydescriptions=1 "
     u"--v=1 --hh=0 --txt=1 "_s;
+
+#ifdef Q_OS_WIN
+// System colours set for a test, and set back as they were afterwards.
+class SystemColoursForTest
+{
+public:
+    explicit SystemColoursForTest(const QList<std::pair<int, COLORREF>>& colours)
+    {
+        for (const auto& [index, colour] : colours) {
+            m_indexes.append(index);
+            m_before.append(GetSysColor(index));
+            m_during.append(colour);
+        }
+        SetSysColors(int(m_indexes.size()), m_indexes.data(), m_during.data());
+    }
+    ~SystemColoursForTest() { SetSysColors(int(m_indexes.size()), m_indexes.data(), m_before.data()); }
+
+private:
+    QList<INT> m_indexes;
+    QList<COLORREF> m_before;
+    QList<COLORREF> m_during;
+};
+#endif
 
 } // namespace
 
@@ -84,6 +111,43 @@ class Form1Test : public QObject
     {
         widget->setFocus(Qt::TabFocusReason);
         QTest::keyClick(widget, Qt::Key_Tab);
+    }
+
+    // Picks a menu item as the user does: with the mouse, or by its menu's access key and its own.
+    void chooseFromMenu(QAction* item, bool byMouse)
+    {
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        QMenuBar* bar = m_form->menuBar();
+        const auto accessKey = [](const QString& caption) { return caption.at(caption.indexOf(u'&') + 1).toLatin1(); };
+        if (byMouse)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), accessKey(menu->title()), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        if (byMouse)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            QTest::keyClick(menu, accessKey(item->text()));
+    }
+
+    // Whether the command has done what shows it was carried out.
+    bool hasActed(const QString& command) const
+    {
+        const auto isOpen = [this](const QString& window) {
+            const auto* found = m_form->findChild<QWidget*>(window);
+            return found && found->isVisible();
+        };
+        if (command == u"Documentation")
+            return !m_platform.helpFiles.isEmpty();
+        if (command == u"About")
+            return isOpen(u"frmAbout"_s);
+        if (command == u"btnRunTask")
+            return !m_platform.startedCommands.isEmpty();
+        if (command == u"btnViewOutput")
+            return !m_platform.openedFolders.isEmpty();
+        if (command == u"btnViewLogfile")
+            return !m_platform.messages.isEmpty(); // no log there
+        return isOpen(u"frmFileManager"_s);
     }
 
     void clickRow(const QString& list, int row)
@@ -590,6 +654,85 @@ private Q_SLOTS:
         QCOMPARE(help(), u"unchanged"_s);
     }
 
+    void commandsTakeInWhatIsStillBeingTyped_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("item"); // what the line says of it
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("way");
+        struct Box
+        {
+            QString name, page, typed, item;
+            QStringList pageButtons;
+        };
+        const QList<Box> boxes{
+            {u"txtProjectName"_s,
+             u"General"_s,
+             u"Typed"_s,
+             u" --project=\"Typed\" "_s,
+             {u"btnInputFolder"_s, u"btnOutputFolder"_s}},
+            {u"txtOutputFolder"_s, u"General"_s, u"C:\\Typed"_s, u" --o=\"C:\\Typed\" "_s, {u"btnOutputFolder"_s}},
+            {u"txtHHCLocation"_s,
+             u"Miscellaneous"_s,
+             u"C:\\Typed.exe"_s,
+             u" --htmlhelpprog=\"C:\\Typed.exe\" "_s,
+             {u"btnHHCLocation"_s}},
+        };
+        for (const Box& box : boxes) {
+            const auto row = [&](const QString& command, const QString& way) {
+                QTest::addRow("%s: %s by %s", qPrintable(box.name), qPrintable(command), qPrintable(way))
+                    << box.name << box.page << box.typed << box.item << command << way;
+            };
+            for (const QString& item : {u"Load"_s, u"Save"_s, u"Documentation"_s, u"About"_s}) {
+                row(item, u"menu"_s);
+                row(item, u"access key"_s);
+            }
+            row(u"Documentation"_s, u"shortcut"_s);
+            for (const QString& button :
+                 QStringList{u"btnRunTask"_s, u"btnViewOutput"_s, u"btnViewLogfile"_s} + box.pageButtons) {
+                row(button, u"mouse"_s);
+                row(button, u"screen reader"_s);
+            }
+        }
+    }
+
+    // A command acts on the line the window shows, with what the box holds, as if the focus had left it.
+    void commandsTakeInWhatIsStillBeingTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, page);
+        QFETCH(QString, typed);
+        QFETCH(QString, item);
+        QFETCH(QString, command);
+        QFETCH(QString, way);
+        start();
+        menuItem(page)->trigger();
+        auto* edit = control<QLineEdit>(box);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QVERIFY(!line().contains(item));
+
+        if (way == u"menu" || way == u"access key")
+            chooseFromMenu(menuItem(command), way == u"menu");
+        else if (way == u"shortcut")
+            QTest::keySequence(edit, menuItem(command)->shortcut());
+        else if (way == u"mouse")
+            QTest::mouseClick(control<QPushButton>(command), Qt::LeftButton);
+        else
+            QAccessible::queryAccessibleInterface(control(command))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+
+        QTRY_VERIFY(hasActed(command));
+        QVERIFY2(line().contains(item), qPrintable(line()));
+        QCOMPARE(help(), QString());
+        for (const QString& started : std::as_const(m_platform.startedCommands))
+            QCOMPARE(started, line());
+    }
+
     void theViewMenuMarksThePageWithACheckMark()
     {
         start();
@@ -611,16 +754,38 @@ private Q_SLOTS:
         QVERIFY(menuItem(u"Miscellaneous"_s)->isChecked() && !menuItem(u"General"_s)->isChecked());
     }
 
-    void theLineAndHelpBoxesAreGrey()
+    // The separator lines under the menu bar and the command-line and help boxes take the colours
+    // of the host's scheme: on Windows the system colours themselves (for the test ones no palette
+    // has), elsewhere the palette's colours nearest in meaning.
+    void theLinesAndBoxesTakeTheSystemColours()
     {
+#ifdef Q_OS_WIN
+        const SystemColoursForTest scheme({{COLOR_INACTIVECAPTION, RGB(0x12, 0x34, 0x56)},
+                                           { COLOR_INACTIVEBORDER,
+                                             RGB(0xab, 0xcd, 0xef) }});
+        const QColor titleBar(0x12, 0x34, 0x56);
+        const QColor border(0xab, 0xcd, 0xef);
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        const QColor background(GetRValue(window), GetGValue(window), GetBValue(window));
+#else
+        const QPalette palette = QApplication::palette();
+        const QColor titleBar = palette.color(QPalette::Dark);
+        const QColor border = palette.color(QPalette::Window);
+        const QColor background = palette.color(QPalette::Base);
+#endif
         start();
-        const QColor grey = m_form->palette().color(QPalette::Window);
+        const auto middleOf = [this](const QString& line) {
+            const QImage picture = control(line)->grab().toImage();
+            return picture.pixel(picture.width() / 2, 0);
+        };
+        QCOMPARE(middleOf(u"Line1"_s), titleBar.rgb());
+        QCOMPARE(middleOf(u"Line2"_s), background.rgb());
         for (const QString& name : {u"txtCommandLineOptions"_s, u"txtStatus"_s}) {
             const QImage picture = control<QAbstractScrollArea>(name)->viewport()->grab().toImage();
-            QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3), grey);
+            QCOMPARE(picture.pixel(picture.width() - 3, picture.height() - 3), border.rgb());
         }
         const QImage projectName = control(u"txtProjectName"_s)->grab().toImage();
-        QVERIFY(projectName.pixelColor(projectName.width() - 5, projectName.height() / 2) != grey);
+        QVERIFY(projectName.pixel(projectName.width() - 5, projectName.height() / 2) != border.rgb());
     }
 
     void theEntityOptionsStopWhereTheSelectedOneIs()
