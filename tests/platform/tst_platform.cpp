@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include "platform/CommandSplit.h"
+#include "platform/FakePlatform.h"
 #include "platform/FileAccess.h"
 #include "platform/FileCodePage.h"
 #include "platform/HostConventions.h"
@@ -330,7 +331,18 @@ private Q_SLOTS:
         QCOMPARE((Platform::Drive{u"/media/ann/USB"_s, u"USB"_s}.listText()), u"/media/ann/USB USB"_s);
     }
 
-
+    // A network drive shows its share, also one that is not connected, and its volume is never
+    // asked, which would wait for the network; other drives show their volume labels.
+    void networkDrivesAreNamedWithoutAskingTheirVolume()
+    {
+        FakeDriveFacts facts;
+        facts.networkNames = {{u"Z:"_s, u"\\\\server\\share"_s}, {u"Y:"_s, QString()}};
+        facts.volumeLabels = {{u"C:"_s, u"System"_s}, {u"Z:"_s, u"Data"_s}};
+        QCOMPARE(DriveLabel(facts, u"Z:"_s), u"\\\\server\\share"_s);
+        QCOMPARE(DriveLabel(facts, u"Y:"_s), QString());
+        QCOMPARE(DriveLabel(facts, u"C:"_s), u"System"_s);
+        QCOMPARE(facts.volumesAsked, QStringList{u"C:"_s});
+    }
 
     void onlyFilesExist()
     {

@@ -17,6 +17,9 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <winerror.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sched.h>
 #include <sys/mount.h>
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void theQuestionNamesEachSettingBriefly();
     void aFailedWriteIsReportedAndKeepsTheOldFile();
     void aCharacterTheCodePageLacksSavesNothing();
+    void namesWindowsCannotHoldAreRefusedThere_data();
+    void namesWindowsCannotHoldAreRefusedThere();
 
     void thisHostsWordsComeBack();
     void saveAndLoadGiveTheTaskBack_data();
@@ -755,7 +760,32 @@ void BatchFileTest::aCharacterTheCodePageLacksSavesNothing()
              u"files cannot hold, so nothing was saved."_s);
 }
 
+void BatchFileTest::namesWindowsCannotHoldAreRefusedThere_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : {u"a:b.bat"_s, u"a*.bat"_s, u"a?.bat"_s, u"a<b.bat"_s, u"a|b.bat"_s})
+        QTest::addRow("%s", qPrintable(name)) << name;
+}
 
+// Windows would take "a:b.bat" for the stream b.bat inside a file a, and refuses the other
+// characters: the save says it failed and nothing is written. Elsewhere they are file names.
+void BatchFileTest::namesWindowsCannotHoldAreRefusedThere()
+{
+    QFETCH(QString, name);
+    const SaveOutcome outcome = SaveBatchFile(m_platform, nullptr, m_files, name, u"line"_s);
+    const QStringList listed = QDir(m_files).entryList(QDir::Files | QDir::Hidden | QDir::System);
+#ifdef Q_OS_WIN
+    QVERIFY(!outcome.closeChooser && !outcome.statusMessage);
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text,
+             u"The batch file %1 could not be saved: %2"_s.arg(m_platform.host.join(m_files, name),
+                                                               SentenceOf(qt_error_string(ERROR_INVALID_NAME))));
+    QCOMPARE(listed, QStringList());
+#else
+    QVERIFY(outcome.closeChooser);
+    QCOMPARE(listed, QStringList{name});
+#endif
+}
 
 // Words of this host's code page (all of them where it is UTF-8) whose ANSI bytes look like
 // UTF-8 are saved with no question and load as they were.
