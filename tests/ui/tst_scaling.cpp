@@ -9,6 +9,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 class ScalingTest : public QObject
@@ -23,19 +26,23 @@ private Q_SLOTS:
 
 namespace {
 
-// Somewhere in the last two rows (or columns) of device pixels of the box a border is drawn: a
-// colour that is neither the box's inside nor what lies beyond it.
+// Within the two outermost rows (or columns) of device pixels on that side of the box a border
+// is drawn: a colour that is neither the box's inside nor what lies beyond it.
 bool borderDrawn(const QImage& window, const QRect& box, Qt::Edge edge)
 {
     const qreal scale = window.devicePixelRatio();
-    const bool bottom = edge == Qt::BottomEdge;
-    const int across = int((bottom ? box.center().x() : box.center().y()) * scale);
-    const int end = int(((bottom ? box.bottom() : box.right()) + 1) * scale); // the first device pixel beyond
-    const auto pixel = [&](int along) { return bottom ? window.pixel(across, along) : window.pixel(along, across); };
-    const QRgb inside = pixel(end - int(6 * scale));
-    const QRgb beyond = pixel(end + 1);
-    for (int along = end - 2; along < end; ++along) {
-        if (pixel(along) != inside && pixel(along) != beyond)
+    const bool across = edge == Qt::TopEdge || edge == Qt::BottomEdge; // a row of pixels
+    const int middle = int((across ? box.center().x() : box.center().y()) * scale);
+    const auto pixel = [&](int at) { return across ? window.pixel(middle, at) : window.pixel(at, middle); };
+    const bool far = edge == Qt::BottomEdge || edge == Qt::RightEdge;
+    const int inward = far ? -1 : 1;
+    // The outermost device pixel wholly or partly inside the box.
+    const int outermost = far ? int(std::ceil(((across ? box.bottom() : box.right()) + 1) * scale)) - 1
+                              : int(std::floor((across ? box.top() : box.left()) * scale));
+    const QRgb inside = pixel(outermost + inward * int(6 * scale));
+    const QRgb beyond = pixel(outermost - inward * 2);
+    for (const int at : {outermost, outermost + inward}) {
+        if (pixel(at) != inside && pixel(at) != beyond)
             return true;
     }
     return false;
@@ -67,8 +74,11 @@ void ScalingTest::textBoxesAndListsKeepTheirWholeFrame()
             if (!widget->isVisible() || !isFramedBox(widget))
                 continue;
             const QRect box(widget->mapTo(&form, QPoint()), widget->size());
-            QVERIFY2(borderDrawn(window, box, Qt::BottomEdge), qPrintable(widget->objectName() + u" bottom"_s));
-            QVERIFY2(borderDrawn(window, box, Qt::RightEdge), qPrintable(widget->objectName() + u" right"_s));
+            const std::pair<Qt::Edge, const char*> sides[]{
+                {Qt::TopEdge, "top"}, {Qt::LeftEdge, "left"}, {Qt::BottomEdge, "bottom"}, {Qt::RightEdge, "right"}};
+            for (const auto& [edge, side] : sides)
+                QVERIFY2(borderDrawn(window, box, edge),
+                         qPrintable(widget->objectName() + u' ' + QLatin1StringView(side)));
             ++checked;
         }
     }
