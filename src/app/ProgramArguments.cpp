@@ -9,13 +9,13 @@ void DescribeProgram(QCommandLineParser& parser)
 {
     QCoreApplication::setApplicationName(u"Parchwise Configurator"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(PARCHWISE_VERSION));
+    // The description is printed as it stands, so the example is never cut in two.
     parser.setApplicationDescription(
-        u"Sets up a documentation task for the Parchwise engine and composes its command line."_s);
+        u"Sets up a documentation task for the Parchwise engine and composes its command line.\n"
+        u"A task file whose name starts with \"-\" goes after \"--\", as in: -- -h.bat"_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"task"_s,
-                                 u"A batch file saved by the program, opened as File > Load opens it. A name that "
-                                 u"starts with \"-\" goes after \"--\", as in: -- -h.bat"_s,
+    parser.addPositionalArgument(u"task"_s, u"A batch file saved by the program, opened as File > Load opens it."_s,
                                  u"[--] [TASK.bat]"_s);
 }
 

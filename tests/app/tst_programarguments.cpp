@@ -37,8 +37,9 @@ private Q_SLOTS:
         if (!asked)
             QCOMPARE(parser.positionalArguments(), task);
         QVERIFY(parser.helpText().contains(u"[--] [TASK.bat]"_s));
-        const QString help = parser.helpText().simplified(); // as one line, however Qt wraps it
-        QVERIFY2(help.contains(u"A name that starts with \"-\" goes after \"--\", as in: -- -h.bat"_s), qPrintable(help));
+        const QString help = parser.helpText();
+        QVERIFY2(help.contains(u"\nA task file whose name starts with \"-\" goes after \"--\", as in: -- -h.bat\n"_s),
+                 qPrintable(help));
     }
 };
 
