@@ -80,7 +80,7 @@ void readAndCompose(const QString& line, const Setting& setting)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = FileCodePage::host().decode(fuzz::bytesOf(data, size));
+    const QString text = FileCodePage::host().decodeAsWritten(fuzz::bytesOf(data, size));
     const std::optional<QString> line = EngineLineOf(text);
     if (!line)
         return 0;

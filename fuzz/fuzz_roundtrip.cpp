@@ -284,16 +284,16 @@ bool sameTask(const TaskSettings& a, const TaskSettings& b)
 }
 
 // Saves the line as the program does, with the task it was composed from, and returns the file's path.
-// The question, when there is one, must name exactly the settings the check finds; OK saves.
-QString savedBatchFile(const Task& task, const QString& line, const QList<NamedSetting>& named)
+// The question, when there is one, must name exactly what the check finds; OK saves.
+QString savedBatchFile(const Task& task, const QString& line, const ComposedTask& composed,
+                       const SavingConcerns& concerns)
 {
     FakePlatform platform;
     platform.host = task.host;
     platform.answers = {Platform::Answer::Ok};
-    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().saveFolder(), u"task.bat"_s, line,
-                                            ComposedTask{task.settings, folders().program.path()});
+    const SaveOutcome saved = SaveBatchFile(platform, nullptr, folders().saveFolder(), u"task.bat"_s, line, composed);
     fuzz::require(saved.closeChooser, "the line was not saved", line);
-    const QStringList expected = named.isEmpty() ? QStringList() : QStringList{LoadsDifferentlyQuestion(named)};
+    const QStringList expected = concerns.isEmpty() ? QStringList() : QStringList{LoadsDifferentlyQuestion(concerns)};
     QStringList asked;
     for (const FakePlatform::ShownMessage& shown : std::as_const(platform.messages))
         asked.append(shown.message.text);
@@ -356,8 +356,12 @@ void roundTrip(const Task& task)
 {
     const QString appFolder = folders().program.path();
     const QString line = RefreshCommandLine(task.settings, appFolder, task.host).line;
-    const QList<NamedSetting> named = SettingsLoadingDifferently(task.settings, line, appFolder, task.host);
-    const QString path = savedBatchFile(task, line, named);
+    // The file's bytes read back as a load reads them.
+    const QString fileText = FileCodePage::host().decodeAsWritten(line.toUtf8() + "\r\n");
+    const ComposedTask composed{task.settings, appFolder};
+    const SavingConcerns concerns = ConcernsBeforeSaving(line, fileText, composed, task.host);
+    const QList<NamedSetting>& named = concerns.loading;
+    const QString path = savedBatchFile(task, line, composed, concerns);
     for (const bool trimmed : {false, true}) {
         if (trimmed)
             trimTrailingBlanks(path, line);

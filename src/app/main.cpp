@@ -1,3 +1,4 @@
+#include "app/ProgramArguments.h"
 #include "platform/Console.h"
 #include "platform/QtPlatform.h"
 #include "ui/Form1.h"
@@ -14,32 +15,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-void describeProgram(QCommandLineParser& parser)
+// The arguments as given, before any application object exists to hold them.
+QStringList argumentsOf(int argc, char* argv[])
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Parchwise Configurator"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PARCHWISE_VERSION));
-    parser.setApplicationDescription(
-        QStringLiteral("Sets up a documentation task for the Parchwise engine and composes its command line."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("task"),
-                                 QStringLiteral("A batch file saved by the program, opened as File > Load opens it."),
-                                 QStringLiteral("[TASK.bat]"));
-}
-
-bool asksForHelpOrVersion(int argc, char* argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-        }
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 // --help and --version answer without a display: they need no window system. They print
@@ -48,7 +33,7 @@ bool asksForHelpOrVersion(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    describeProgram(parser);
+    DescribeProgram(parser);
     // Qt's own answer for the rest (its box, Qt's options, a wrong option's message) ends the program.
     if (!ConnectToStartingConsole() || !parser.parse(app.arguments()) || parser.isSet(QStringLiteral("help-all")))
         parser.process(app);
@@ -63,7 +48,7 @@ bool asksForHelpOrVersion(int argc, char* argv[])
 std::optional<QString> taskToOpen(const QApplication& app)
 {
     QCommandLineParser parser;
-    describeProgram(parser);
+    DescribeProgram(parser);
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
@@ -75,7 +60,7 @@ std::optional<QString> taskToOpen(const QApplication& app)
 
 int main(int argc, char* argv[])
 {
-    if (asksForHelpOrVersion(argc, argv))
+    if (AsksForHelpOrVersion(argumentsOf(argc, argv)))
         answerHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(ProgramIcon());

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -136,11 +137,7 @@ public:
         }
     }
 
-    ~Watch()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
+    ~Watch() { closeDescriptor(); }
 
     bool isOver() const { return m_over; }
 
@@ -157,13 +154,20 @@ private:
             m_notifier->setEnabled(false);
         if (m_poll)
             m_poll->stop();
+        closeDescriptor(); // not kept until the next start
         if (const std::shared_ptr<ProgramRun> run = m_run.lock(); run && reaped == m_pid)
             run->finish(endOf(status));
     }
 
+    void closeDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(std::exchange(m_descriptor, -1));
+    }
+
     const pid_t m_pid;
     const std::weak_ptr<ProgramRun> m_run;
-    const int m_descriptor;
+    int m_descriptor;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_poll;
     bool m_over = false;

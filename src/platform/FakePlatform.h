@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DriveLabels.h"
 #include "platform/Platform.h"
 
 #include <QList>
@@ -56,4 +57,21 @@ public:
     }
     std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes) override;
     const FileCodePage& codePage() const override { return fileCodePage; }
+};
+
+// Drives as a test describes them, with the volumes that were asked for their labels.
+class FakeDriveFacts : public DriveFacts
+{
+public:
+    QMap<QString, QString> networkNames; // the network drives and their shares
+    QMap<QString, QString> volumeLabels;
+    mutable QStringList volumesAsked;
+
+    bool isNetworkDrive(const QString& drive) const override { return networkNames.contains(drive); }
+    QString networkName(const QString& drive) const override { return networkNames.value(drive); }
+    QString volumeLabel(const QString& drive) const override
+    {
+        volumesAsked.append(drive);
+        return volumeLabels.value(drive);
+    }
 };

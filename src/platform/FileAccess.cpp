@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <winerror.h> // not windows.h, whose ReplaceFile macro would rename ours
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -52,7 +54,32 @@ QByteArray readAtMost(QFile& file, qint64 largest)
 
 #ifdef _WIN32
 void keepOwner(QSaveFile&, const QString&) {}
+
+// Windows takes a colon in a file's name for a stream inside another file ("a:b.bat" is the
+// stream b.bat of a file a, which no folder lists), quietly drops a trailing dot or space, and
+// refuses the other characters itself: such a name is refused before anything is written.
+std::optional<QString> nameRefusal(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const bool trailing = name.endsWith(u'.') || name.endsWith(u' ');
+    const bool refused = std::any_of(name.cbegin(), name.cend(),
+                                     [](QChar c) { return c.unicode() < 32 || QStringView(u"<>:\"|?*").contains(c); });
+    if (!trailing && !refused)
+        return std::nullopt;
+    return qt_error_string(ERROR_INVALID_NAME);
+}
+
+// QSaveFile rewrites a file in place for a folder that refuses new files on POSIX systems only;
+// on Windows the only name it would write in place is one with a colon, as a stream.
+constexpr bool MayRewriteInPlace = false;
 #else
+std::optional<QString> nameRefusal(const QString&)
+{
+    return std::nullopt;
+}
+
+constexpr bool MayRewriteInPlace = true;
+
 // The new file gets the old one's owner and group where the system lets us give them.
 void keepOwner(QSaveFile& file, const QString& path)
 {
@@ -91,9 +118,11 @@ QString SentenceOf(const QString& reason)
 
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
 {
+    if (const std::optional<QString> refusal = nameRefusal(path))
+        return refusal;
     QSaveFile file(path);
     // A folder that takes no new file may still let its file be rewritten in place.
-    file.setDirectWriteFallback(true);
+    file.setDirectWriteFallback(MayRewriteInPlace);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     keepOwner(file, path);

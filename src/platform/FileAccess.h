@@ -24,7 +24,9 @@ QString SentenceOf(const QString& reason);
 // bytes go to a temporary file beside it, which is renamed over the old one only once all
 // were written, so a failed write leaves the old file as it was and no half-written one;
 // the new file keeps the old one's mode and, where the system allows, its owner and group.
-// Where the folder refuses new files but the file itself may be written, the file is
+// Where a POSIX folder refuses new files but the file itself may be written, the file is
 // rewritten in place: it keeps its owner and mode, but a failure halfway leaves it cut
-// short. Returns the system's reason when the file could not be written.
+// short. A name Windows cannot hold as a file (a colon, which would name a stream inside
+// another file, "<>\"|?*", a trailing dot or space) is refused there with the system's reason
+// for a bad name. Returns the system's reason when the file could not be written.
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes);

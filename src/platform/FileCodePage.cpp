@@ -1,5 +1,7 @@
 #include "platform/FileCodePage.h"
 
+#include "platform/TextOddities.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -149,6 +151,25 @@ QString decodeMarked(const QByteArray& bytes, const FileCodePage::ByteOrderMark&
     return text;
 }
 
+// The bytes as UTF-8; none when they are no valid UTF-8 to the end of the file. In slices, so
+// a file that is not UTF-8 is given up on at its first bad slice.
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    constexpr qsizetype Slice = 1 << 20;
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += Slice) {
+        text += utf8(QByteArrayView(bytes).sliced(at, std::min(Slice, bytes.size() - at)));
+        if (utf8.hasError())
+            return std::nullopt;
+    }
+    // A sequence the file never finishes makes it no UTF-8 file, as a bad byte does.
+    if (FileCodePage::unfinishedUtf8Tail(bytes) > 0)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 AnsiConversion AnsiConversionFor(quint32 codePage)
@@ -226,22 +247,56 @@ QString FileCodePage::decode(const QByteArray& bytes) const
     // Notepad's "Unicode" files announce themselves with a byte-order mark.
     if (const auto mark = byteOrderMark(bytes); mark && mark->encoding != QStringConverter::Utf8)
         return decodeMarked(bytes, *mark);
-    // In slices, so a file that is not UTF-8 is given up on at its first bad slice.
-    constexpr qsizetype Slice = 1 << 20;
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text;
-    text.reserve(bytes.size());
-    for (qsizetype at = 0; at < bytes.size(); at += Slice) {
-        text += utf8(QByteArrayView(bytes).sliced(at, std::min(Slice, bytes.size() - at)));
-        if (utf8.hasError())
-            break;
-    }
-    // A sequence the file never finishes makes it no UTF-8 file, as a bad byte does.
-    if (utf8.hasError() || unfinishedUtf8Tail(bytes) > 0) {
-        text = QString(); // a large file is not held twice while it is read again
+    if (std::optional<QString> text = strictUtf8(bytes))
+        return *std::move(text);
+    return decodeLegacy(bytes);
+}
+
+QString FileCodePage::decodeAsWritten(const QByteArray& bytes) const
+{
+    const std::optional<ByteOrderMark> mark = byteOrderMark(bytes);
+    if (mark && mark->encoding != QStringConverter::Utf8)
+        return decodeMarked(bytes, *mark);
+    std::optional<QString> utf8 = strictUtf8(bytes);
+    if (!utf8)
         return decodeLegacy(bytes);
-    }
-    return text;
+    // A file that says it is UTF-8, or holds ASCII only, reads one way.
+    if (mark || utf8->size() == bytes.size())
+        return *std::move(utf8);
+    const TextOddities utf8Oddities = OdditiesOf(*utf8);
+    const bool holdable = writesUtf8() || fitsWriteCodePage(*utf8);
+    utf8.reset(); // a large file is not held twice while it is read again
+    QString legacy = decodeLegacy(bytes);
+    if (!prefersUtf8(utf8Oddities, holdable, OdditiesOf(legacy)))
+        return legacy;
+    legacy = QString();
+    return strictUtf8(bytes).value_or(QString());
+}
+
+bool FileCodePage::writesUtf8() const
+{
+    const QString written = name();
+    return written.compare(u"UTF-8"_s, Qt::CaseInsensitive) == 0 || written == u"windows-65001"_s;
+}
+
+bool FileCodePage::fitsWriteCodePage(const QString& text) const
+{
+    bool lossy = false;
+    encodeWith(m_writeName, text, &lossy);
+    return !lossy;
+}
+
+bool FileCodePage::prefersUtf8(const TextOddities& utf8, bool holdable, const TextOddities& legacy) const
+{
+    if (utf8.noText != legacy.noText)
+        return utf8.noText < legacy.noText;
+    // What a host writes itself wins a draw; a legacy host's user could not have written
+    // characters its code page lacks.
+    if (writesUtf8())
+        return true;
+    if (utf8.outOfPlace != legacy.outOfPlace)
+        return utf8.outOfPlace < legacy.outOfPlace;
+    return holdable;
 }
 
 QString FileCodePage::decodeLegacy(QByteArrayView bytes) const

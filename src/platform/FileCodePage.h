@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextOddities.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringConverter>
@@ -25,12 +27,11 @@ AnsiConversion AnsiConversionFor(quint32 codePage);
 
 // How batch files and logs are turned into text and back. Files are written in the
 // host's code page: the Windows ANSI code page, and UTF-8 on hosts whose own encoding
-// is UTF-8. Reading takes UTF-8 whenever the bytes are valid UTF-8 (ASCII included)
-// and the legacy code page otherwise, so a file written on either host reads back on
-// the other. On a UTF-8 host the legacy code page is windows-1252, the ANSI code page
-// of Western European Windows. UTF-16 and UTF-32 files are read when a byte-order mark
-// says so. A file that ends inside a UTF-8 sequence is no UTF-8 file; bytes left over at
-// the end of a UTF-16 or UTF-32 file read as U+FFFD.
+// is UTF-8. Bytes that are no valid UTF-8 are read in the legacy code page, so a file
+// written on either host reads back on the other. On a UTF-8 host the legacy code page is
+// windows-1252, the ANSI code page of Western European Windows. UTF-16 and UTF-32 files
+// are read when a byte-order mark says so. A file that ends inside a UTF-8 sequence is no
+// UTF-8 file; bytes left over at the end of a UTF-16 or UTF-32 file read as U+FFFD.
 class FileCodePage
 {
 public:
@@ -58,7 +59,15 @@ public:
     // The code page files are written in, as a user knows it ("windows-1252").
     QString name() const;
     Encoded encode(const QString& text) const;
+    // Valid UTF-8 as UTF-8, as the log view reads logs.
     QString decode(const QByteArray& bytes) const;
+    // A whole file as its writer most likely wrote it. ANSI text can happen to be valid UTF-8
+    // ("PÓŁ" in windows-1250 is "P\xD3\xA3", which UTF-8 reads as "Pӣ"), so valid UTF-8 is
+    // read both ways and the reading that looks more like text wins (TextOddities): the one
+    // with fewer characters that are no text, then, where this host writes a legacy code page,
+    // the one with fewer characters out of place, and at a draw the UTF-8 reading only when
+    // that code page could hold it; a host that writes UTF-8 keeps UTF-8 at a draw.
+    QString decodeAsWritten(const QByteArray& bytes) const;
 
     // Bytes that start at a character of the legacy code page, decoded without regard to
     // what came before them.
@@ -69,6 +78,10 @@ public:
 
 private:
     FileCodePage(const QString& writeName, const QString& legacyName);
+
+    bool writesUtf8() const;
+    bool fitsWriteCodePage(const QString& text) const;
+    bool prefersUtf8(const TextOddities& utf8, bool holdable, const TextOddities& legacy) const;
 
     QString m_writeName;  // empty: the Windows ANSI code page
     QString m_legacyName; // likewise

@@ -1,6 +1,7 @@
 #include "platform/QtPlatform.h"
 
 #include "platform/CommandSplit.h"
+#include "platform/DriveLabels.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -59,20 +60,46 @@ QString driveRoot(const QString& drive)
     return drive + u'\\';
 }
 
-// A mapped network drive is known by its network name (\\server\share), any other by its volume label.
-QString driveLabel(const QString& drive)
+// Media errors are the caller's to report: no "insert a disk" box from Windows, and only for
+// this thread, while it asks.
+class QuietMediaErrors
 {
-    wchar_t name[MAX_PATH + 1] = {};
-    DWORD length = MAX_PATH + 1;
-    if (GetDriveTypeW(wide(driveRoot(drive))) == DRIVE_REMOTE &&
-        WNetGetConnectionW(wide(drive), name, &length) == NO_ERROR)
-        return QString::fromWCharArray(name);
-    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    const bool known =
-        GetVolumeInformationW(wide(driveRoot(drive)), name, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
-    SetErrorMode(oldMode);
-    return known ? QString::fromWCharArray(name) : QString();
-}
+public:
+    QuietMediaErrors() { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &m_old); }
+    ~QuietMediaErrors() { SetThreadErrorMode(m_old, nullptr); }
+    QuietMediaErrors(const QuietMediaErrors&) = delete;
+    QuietMediaErrors& operator=(const QuietMediaErrors&) = delete;
+
+private:
+    DWORD m_old = 0;
+};
+
+class WindowsDriveFacts : public DriveFacts
+{
+public:
+    bool isNetworkDrive(const QString& drive) const override
+    {
+        return GetDriveTypeW(wide(driveRoot(drive))) == DRIVE_REMOTE;
+    }
+
+    // A remembered share that is not connected is named all the same (ERROR_CONNECTION_UNAVAIL).
+    QString networkName(const QString& drive) const override
+    {
+        wchar_t name[MAX_PATH + 1] = {};
+        DWORD length = MAX_PATH + 1;
+        const DWORD result = WNetGetConnectionW(wide(drive), name, &length);
+        return result == NO_ERROR || result == ERROR_CONNECTION_UNAVAIL ? QString::fromWCharArray(name) : QString();
+    }
+
+    QString volumeLabel(const QString& drive) const override
+    {
+        wchar_t label[MAX_PATH + 1] = {};
+        const QuietMediaErrors quiet;
+        const bool known =
+            GetVolumeInformationW(wide(driveRoot(drive)), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
+        return known ? QString::fromWCharArray(label) : QString();
+    }
+};
 
 // The shell reports itself whatever else goes wrong.
 std::optional<QString> openExistingFolder(QWidget* owner, const QString& folder)
@@ -112,18 +139,15 @@ QList<Platform::Drive> QtPlatform::drives() const
         if (!(mask & (1u << letter)))
             continue;
         const QString drive = QChar(u'A' + letter) + u":"_s;
-        result.append({drive, driveLabel(drive)});
+        result.append({drive, DriveLabel(WindowsDriveFacts(), drive)});
     }
     return result;
 }
 
 bool QtPlatform::driveReady(const QString& drive) const
 {
-    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    const bool ready =
-        GetVolumeInformationW(wide(driveRoot(drive)), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
-    SetErrorMode(oldMode);
-    return ready;
+    const QuietMediaErrors quiet;
+    return GetVolumeInformationW(wide(driveRoot(drive)), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
 }
 
 Platform::ProcessStart QtPlatform::startProcess(const QString& commandLine)

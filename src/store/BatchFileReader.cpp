@@ -244,7 +244,7 @@ bool LoadBatchFile(Platform& platform, QWidget* owner, TaskSettings& settings, c
         tellUser(platform, owner, u"The batch file %1 could not be read: %2"_s.arg(path, SentenceOf(content.error)));
         return false;
     }
-    const std::optional<QString> line = EngineLineOf(platform.codePage().decode(*content.bytes));
+    const std::optional<QString> line = EngineLineOf(platform.codePage().decodeAsWritten(*content.bytes));
     if (!line) {
         tellUser(platform, owner,
                  u"The batch file %1 holds no command line for Parchwise.exe, so nothing was loaded."_s.arg(path));

@@ -1,6 +1,7 @@
 #include "store/BatchFileWriter.h"
 
 #include "platform/Platform.h"
+#include "store/BatchFileReader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,20 +25,52 @@ QString shortened(const QString& value)
     return value.left(cut) + u'\u2026';
 }
 
+// Each setting on a line of its own, a long list cut short after its first settings.
+QString listed(const QList<NamedSetting>& settings)
+{
+    QString text;
+    for (const NamedSetting& setting : settings.mid(0, MostShownSettings))
+        text += u'\n' + setting.field + u": "_s + shortened(setting.value);
+    if (settings.size() > MostShownSettings)
+        text += u"\nand %1 more"_s.arg(settings.size() - MostShownSettings);
+    return text;
+}
+
 bool isOk(Platform& platform, QWidget* owner, const QString& question)
 {
     const Platform::Message message{question, u"Parchwise"_s, Platform::Icon::None, Platform::Buttons::OkCancel};
     return platform.showMessage(owner, message) == Platform::Answer::Ok;
 }
 
-// Settings that would not come back are saved only when the user says so.
-bool mayStore(Platform& platform, QWidget* owner, const QString& line, const std::optional<ComposedTask>& composed)
+SavingConcerns concernsOfEditedLine(const QString& line, const QString& fileText)
 {
-    if (!composed)
-        return true;
-    const QList<NamedSetting> lost =
-        SettingsLoadingDifferently(composed->settings, line, composed->appFolder, platform.conventions());
-    return lost.isEmpty() || isOk(platform, owner, LoadsDifferentlyQuestion(lost));
+    const NamedSetting whole{u"Command Line"_s, line};
+    SavingConcerns concerns;
+    if (EngineLineOf(fileText) != EngineLineOf(line))
+        concerns.loading.append(whole);
+    if (line.contains(u'%'))
+        concerns.running.append(whole);
+    return concerns;
+}
+
+SavingConcerns concernsOfComposedLine(const ComposedTask& composed, const QString& fileText,
+                                      const HostConventions& host)
+{
+    SavingConcerns concerns{SettingsLoadingDifferently(composed.settings, fileText, composed.appFolder, host), {}};
+    for (const NamedSetting& value : SettingsRunningDifferently(composed.settings)) {
+        if (!concerns.loading.contains(value))
+            concerns.running.append(value);
+    }
+    return concerns;
+}
+
+// Settings that would not come back, or would run otherwise, are saved only when the user says so.
+bool mayStore(Platform& platform, QWidget* owner, const QString& line, const QByteArray& bytes,
+              const std::optional<ComposedTask>& composed)
+{
+    const QString fileText = platform.codePage().decodeAsWritten(bytes);
+    const SavingConcerns concerns = ConcernsBeforeSaving(line, fileText, composed, platform.conventions());
+    return concerns.isEmpty() || isOk(platform, owner, LoadsDifferentlyQuestion(concerns));
 }
 
 bool mayReplace(Platform& platform, QWidget* owner, const QString& path)
@@ -77,13 +110,24 @@ bool written(Platform& platform, QWidget* owner, const QString& path, const QByt
 
 } // namespace
 
-QString LoadsDifferentlyQuestion(const QList<NamedSetting>& settings)
+SavingConcerns ConcernsBeforeSaving(const QString& line, const QString& fileText,
+                                    const std::optional<ComposedTask>& composed, const HostConventions& host)
 {
-    QString text = u"These settings cannot be stored in a batch file and will load differently: "_s;
-    for (const NamedSetting& setting : settings.mid(0, MostShownSettings))
-        text += u'\n' + setting.field + u": "_s + shortened(setting.value);
-    if (settings.size() > MostShownSettings)
-        text += u"\nand %1 more"_s.arg(settings.size() - MostShownSettings);
+    return composed ? concernsOfComposedLine(*composed, fileText, host) : concernsOfEditedLine(line, fileText);
+}
+
+QString LoadsDifferentlyQuestion(const SavingConcerns& concerns)
+{
+    QString text;
+    if (!concerns.loading.isEmpty())
+        text +=
+            u"These settings cannot be stored in a batch file and will load differently: "_s + listed(concerns.loading);
+    if (!concerns.running.isEmpty()) {
+        text += text.isEmpty() ? QString() : u"\n"_s;
+        text += u"These settings hold a \"%\", which cmd.exe expands when the batch file runs, so it will run "
+                u"differently: "_s +
+                listed(concerns.running);
+    }
     return text;
 }
 
@@ -95,10 +139,9 @@ SaveOutcome SaveBatchFile(Platform& platform, QWidget* owner, const QString& fol
         return {};
     }
     const QString path = platform.conventions().join(folder, name);
-    if (!mayStore(platform, owner, line, composed) || !mayReplace(platform, owner, path))
-        return {};
     const std::optional<QByteArray> bytes = fileBytes(platform, owner, line);
-    if (!bytes || !written(platform, owner, path, *bytes))
+    if (!bytes || !mayStore(platform, owner, line, *bytes, composed) || !mayReplace(platform, owner, path) ||
+        !written(platform, owner, path, *bytes))
         return {};
     return {true, u"Configuration file saved as "_s + path};
 }

@@ -94,12 +94,12 @@ void compareSwitches(Comparison& compare, const TaskSettings& task, const TaskSe
 
 } // namespace
 
-QList<NamedSetting> SettingsLoadingDifferently(const TaskSettings& task, const QString& line, const QString& appFolder,
-                                               const HostConventions& host)
+QList<NamedSetting> SettingsLoadingDifferently(const TaskSettings& task, const QString& fileText,
+                                               const QString& appFolder, const HostConventions& host)
 {
     // As a load finds the line in the file, which a line break inside a value would split.
     TaskSettings back = task;
-    ReadCommandLine(back, EngineLineOf(line).value_or(QString()), appFolder, host);
+    ReadCommandLine(back, EngineLineOf(fileText).value_or(QString()), appFolder, host);
     Comparison compare;
     compare.text(u"Project Name"_s, task.txtProjectName, back.txtProjectName);
     compare.inputFiles(task.ListInputFolders, back.ListInputFolders, appFolder, host);
@@ -109,4 +109,19 @@ QList<NamedSetting> SettingsLoadingDifferently(const TaskSettings& task, const Q
     compare.text(u"HTML Help Compiler Location"_s, task.txtHHCLocation, back.txtHHCLocation);
     compareSwitches(compare, task, back);
     return compare.lost;
+}
+
+QList<NamedSetting> SettingsRunningDifferently(const TaskSettings& task)
+{
+    QList<NamedSetting> values{{u"Project Name"_s, task.txtProjectName}};
+    for (const QString& row : task.ListInputFolders)
+        values.append({u"Input File"_s, row});
+    values.append({u"Output Folder"_s, task.txtOutputFolder});
+    for (const ListedDatabase& database : listedDatabases(task.databases))
+        values << NamedSetting{u"Database Name"_s, database.name}
+               << NamedSetting{u"Connection String"_s, database.connection};
+    values << NamedSetting{u"Cascading Style Sheet"_s, task.ComboCSS.selectedText()}
+           << NamedSetting{u"HTML Help Compiler Location"_s, task.txtHHCLocation};
+    values.removeIf([](const NamedSetting& value) { return !value.value.contains(u'%'); });
+    return values;
 }

@@ -127,6 +127,21 @@ std::vector<qsizetype> rowLengthsAtSpaces(const QString& text, const QFontMetric
     return rows;
 }
 
+// Lays out a row of exactly `length` characters where it can. QTextLine counts a row's columns in
+// glyph clusters, not characters: where the font joins letters into one glyph ("fi", "fl"), the
+// row would run on past the space it was to end at and be cut after the next "-", and a tab
+// counts as several columns. So the count is corrected until the row holds its characters; a row
+// that cannot end inside a joined glyph ends next to it.
+void fillRow(QTextLine& line, int length)
+{
+    int columns = std::max(length, 0);
+    line.setNumColumns(columns);
+    for (int tries = 0; tries < 4 && length > 0 && line.textLength() != length; ++tries) {
+        columns = std::max(1, columns + length - line.textLength());
+        line.setNumColumns(columns);
+    }
+}
+
 // The box as screen readers see it: its text in code units, read where they ask.
 class PlainTextBoxAccessible : public AccessibleText
 {
@@ -279,11 +294,14 @@ void PlainTextBox::layOut(Laid& laid) const
                                             : std::vector<qsizetype>();
     laid.layout->beginLayout();
     size_t row = 0;
+    qsizetype rowEnd = 0;
     for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine(), ++row) {
-        if (m_wrapAtSpacesOnly)
-            line.setNumColumns(int(row < rows.size() ? rows[row] : 0));
-        else
+        if (m_wrapAtSpacesOnly) {
+            rowEnd += row < rows.size() ? rows[row] : 0;
+            fillRow(line, int(rowEnd - line.textStart()));
+        } else {
             line.setLineWidth(textWidth());
+        }
         line.setPosition({0, laid.height});
         laid.height += line.height();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/SystemFont.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -78,6 +79,27 @@ void drawChevron(QPainter& painter)
 class ProgramStyle : public QProxyStyle
 {
 public:
+    // The frames of text boxes and lists: a line one pixel wide on each side, in the text's
+    // colour when the box has the focus. Filled rather than stroked, each side covers whole
+    // device pixels at a fractional scale (1.25, 1.5), where the styles' own lines fall between
+    // pixels, under the box's contents, or outside the themed part Windows draws.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const bool scrollArea = element == PE_Frame && qobject_cast<const QAbstractScrollArea*>(widget);
+        if (element != PE_FrameLineEdit && !scrollArea) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QColor colour = option->state & State_HasFocus ? option->palette.color(QPalette::Highlight)
+                                                             : option->palette.color(QPalette::Mid);
+        const QRect& box = option->rect;
+        for (const QRect& side :
+             {QRect(box.left(), box.top(), box.width(), 1), QRect(box.left(), box.bottom(), box.width(), 1),
+              QRect(box.left(), box.top(), 1, box.height()), QRect(box.right(), box.top(), 1, box.height())})
+            painter->fillRect(side, colour);
+    }
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
     {
         if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)

@@ -5,6 +5,7 @@
 
 #include "core/CommandLine.h"
 #include "platform/FileAccess.h"
+#include "platform/ProgramRun.h"
 #include "platform/QtPlatform.h"
 
 #include <QDesktopServices>
@@ -189,6 +190,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(u"hacked"_s));
         QVERIFY(!QFile::exists(bin.filePath(u"wine.args"_s)));
     }
+
+#ifdef Q_OS_LINUX
+    // A run that has ended keeps nothing of ours open, also before the next run starts.
+    void aFinishedRunLeavesNoDescriptorOpen()
+    {
+        const auto openDescriptors = [] { return QDir(u"/proc/self/fd"_s).entryList(QDir::System).size(); };
+        QtPlatform platform;
+        const qsizetype before = openDescriptors();
+        const Platform::ProcessStart started = platform.startProcess(u"true"_s);
+        QVERIFY(started.run);
+        QTRY_VERIFY(started.run->end());
+        QCOMPARE(openDescriptors(), before);
+    }
+#endif
 
     void aFailedStartGivesTheSystemsReason_data()
     {

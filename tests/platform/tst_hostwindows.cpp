@@ -27,6 +27,7 @@ private Q_SLOTS:
     void drivesAreLettersWithTheirLabels();
     void shortPathsAreTheSystemsShortNames();
     void theAnsiCodePageHoldsWesternText();
+    void namesEndingInADotOrBlankAreRefused();
     void theEngineStartsWithItsArgumentsAsComposed();
     void aFailedStartGivesTheSystemsReason_data();
     void aFailedStartGivesTheSystemsReason();
@@ -133,6 +134,18 @@ void WindowsHostTest::theAnsiCodePageHoldsWesternText()
     QCOMPARE(platform.replaceFile(path, encoded.bytes), std::nullopt);
     QCOMPARE(host.decode(platform.readFile(path, std::nullopt).bytes.value_or(QByteArray())), u"Übersicht"_s);
     QCOMPARE(host.encode(u"a\u0101"_s).unencodable, std::optional<char32_t>(0x0101));
+}
+
+// Windows would drop the dot or blank and write another file than the one named.
+void WindowsHostTest::namesEndingInADotOrBlankAreRefused()
+{
+    QTemporaryDir folder;
+    QtPlatform platform;
+    for (const QString& name : {u"task.bat."_s, u"task.bat "_s}) {
+        const QString path = QDir::toNativeSeparators(folder.filePath(name));
+        QCOMPARE(platform.replaceFile(path, "line\r\n"), std::optional(qt_error_string(ERROR_INVALID_NAME)));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 // CreateProcess takes the line as composed; the engine's runtime splits it back into the

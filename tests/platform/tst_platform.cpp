@@ -1,9 +1,11 @@
 // What the platform layer does alike on every host: path conventions, command-line
 // splitting, files, code pages and drive names. tst_hostposix and tst_hostwindows hold
 // what each host does its own way.
+#include "AnsiWords.h"
 #include "TestFiles.h"
 
 #include "platform/CommandSplit.h"
+#include "platform/FakePlatform.h"
 #include "platform/FileAccess.h"
 #include "platform/FileCodePage.h"
 #include "platform/HostConventions.h"
@@ -238,6 +240,60 @@ private Q_SLOTS:
                  u"a\u00dc"_s);
     }
 
+    // Real words of each code page whose ANSI bytes happen to be valid UTF-8 load as written,
+    // and so do UTF-8 files of the same words, on a batch file's line.
+    void filesLoadAsTheirWriterWroteThem_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("word");
+        for (const auto& [codePage, list] : AnsiWordsLookingLikeUtf8()) {
+            for (const QString& word : list)
+                QTest::addRow("%s %s", qPrintable(codePage), qPrintable(word)) << codePage << word;
+        }
+    }
+
+    void filesLoadAsTheirWriterWroteThem()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QString, word);
+        const FileCodePage page = FileCodePage::named(codePage);
+        const QString line = u"\"C:\\Tools\\Parchwise.exe\" --o=\""_s + word + u"\" \r\n"_s;
+        const QByteArray ansi = page.encode(line).bytes;
+        QVERIFY2(QString::fromUtf8(ansi).toUtf8() == ansi, "the ANSI bytes are valid UTF-8");
+        QCOMPARE(page.decodeAsWritten(ansi), line);
+        QCOMPARE(page.decodeAsWritten(line.toUtf8()), line);
+    }
+
+    // UTF-8 files of other scripts stay UTF-8. Where both readings look like text, UTF-8 that
+    // the code page could hold wins ("Ã©tude" typed in windows-1252 comes back as "étude", and
+    // saving it asks first), and a letter alone that the code page lacks, in UTF-8, reads as
+    // the ANSI letters its bytes are.
+    void bothReadingsPossible_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("UTF-8 Polish, windows-1252") << u"windows-1252"_s << u"Łódź"_s.toUtf8() << u"Łódź"_s;
+        QTest::addRow("UTF-8 Greek, windows-1250") << u"windows-1250"_s << u"Έργα"_s.toUtf8() << u"Έργα"_s;
+        QTest::addRow("UTF-8 Russian, windows-1252") << u"windows-1252"_s << u"Отчёт"_s.toUtf8() << u"Отчёт"_s;
+        QTest::addRow("UTF-8 Japanese, windows-1251") << u"windows-1251"_s << u"日本語"_s.toUtf8() << u"日本語"_s;
+        QTest::addRow("UTF-8 emoji, windows-1257") << u"windows-1257"_s << u"a😀"_s.toUtf8() << u"a😀"_s;
+        const auto ansi = [](const char* codePage, const QString& text) {
+            return FileCodePage::named(QString::fromLatin1(codePage)).encode(text).bytes;
+        };
+        QTest::addRow("windows-1252 Ã©tude") << u"windows-1252"_s << ansi("windows-1252", u"Ã©tude"_s) << u"étude"_s;
+        QTest::addRow("windows-1251 Рё") << u"windows-1251"_s << ansi("windows-1251", u"Рё"_s) << u"и"_s;
+        QTest::addRow("UTF-8 Ξ alone, windows-1252") << u"windows-1252"_s << u"Ξ"_s.toUtf8() << u"Îž"_s;
+    }
+
+    void bothReadingsPossible()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FileCodePage::named(codePage).decodeAsWritten(bytes), text);
+    }
+
     void startPathsSelectTheDriveThatHoldsThem_data()
     {
         QTest::addColumn<bool>("posix");
@@ -273,6 +329,19 @@ private Q_SLOTS:
         QCOMPARE((Platform::Drive{u"Z:"_s, u"\\\\server\\share"_s}.listText()), u"z: \\\\server\\share"_s);
         QCOMPARE((Platform::Drive{u"D:"_s, QString()}.listText()), u"d:"_s);
         QCOMPARE((Platform::Drive{u"/media/ann/USB"_s, u"USB"_s}.listText()), u"/media/ann/USB USB"_s);
+    }
+
+    // A network drive shows its share, also one that is not connected, and its volume is never
+    // asked, which would wait for the network; other drives show their volume labels.
+    void networkDrivesAreNamedWithoutAskingTheirVolume()
+    {
+        FakeDriveFacts facts;
+        facts.networkNames = {{u"Z:"_s, u"\\\\server\\share"_s}, {u"Y:"_s, QString()}};
+        facts.volumeLabels = {{u"C:"_s, u"System"_s}, {u"Z:"_s, u"Data"_s}};
+        QCOMPARE(DriveLabel(facts, u"Z:"_s), u"\\\\server\\share"_s);
+        QCOMPARE(DriveLabel(facts, u"Y:"_s), QString());
+        QCOMPARE(DriveLabel(facts, u"C:"_s), u"System"_s);
+        QCOMPARE(facts.volumesAsked, QStringList{u"C:"_s});
     }
 
     void onlyFilesExist()

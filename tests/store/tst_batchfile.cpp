@@ -1,3 +1,4 @@
+#include "AnsiWords.h"
 #include "core/CommandLine.h"
 #include "pattern/Pattern.h"
 #include "platform/FakePlatform.h"
@@ -16,6 +17,9 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <winerror.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sched.h>
 #include <sys/mount.h>
@@ -58,10 +62,16 @@ private Q_SLOTS:
     void replacingAFileIsAskedFirst();
     void settingsThatWouldLoadDifferentlyAreAskedFor_data();
     void settingsThatWouldLoadDifferentlyAreAskedFor();
+    void bytesThatReadBackOtherwiseAreAskedFor_data();
+    void bytesThatReadBackOtherwiseAreAskedFor();
+    void valuesWithAPercentAreAskedFor();
     void theQuestionNamesEachSettingBriefly();
     void aFailedWriteIsReportedAndKeepsTheOldFile();
     void aCharacterTheCodePageLacksSavesNothing();
+    void namesWindowsCannotHoldAreRefusedThere_data();
+    void namesWindowsCannotHoldAreRefusedThere();
 
+    void thisHostsWordsComeBack();
     void saveAndLoadGiveTheTaskBack_data();
     void saveAndLoadGiveTheTaskBack();
     void badFilesChangeNothing_data();
@@ -634,13 +644,84 @@ void BatchFileTest::settingsThatWouldLoadDifferentlyAreAskedFor()
     QVERIFY(m_platform.messages.isEmpty());
 }
 
+void BatchFileTest::bytesThatReadBackOtherwiseAreAskedFor_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("asked");
+    QTest::addRow("windows-1250, read as written") << u"windows-1250"_s << u"C:\\Raporty\\PÓŁROCZE"_s << false;
+    QTest::addRow("windows-1252, read as UTF-8") << u"windows-1252"_s << u"C:\\Ã©tude"_s << true;
+    QTest::addRow("windows-1251, read as UTF-8") << u"windows-1251"_s << u"C:\\Рё"_s << true;
+}
+
+// The check reads the bytes about to be written as a load will: ANSI text that a load would
+// take for UTF-8 is named, in a composed line as its setting and in a hand-edited one as the line.
+void BatchFileTest::bytesThatReadBackOtherwiseAreAskedFor()
+{
+    QFETCH(QString, codePage);
+    QFETCH(QString, folder);
+    QFETCH(bool, asked);
+    m_platform.fileCodePage = FileCodePage::named(codePage);
+    TaskSettings task = sampleTask(m_appFolder.path());
+    task.txtOutputFolder = folder;
+    const QString line = RefreshCommandLine(task, m_appFolder.path(), m_platform.host).line;
+    const ComposedTask composed{task, m_appFolder.path()};
+    for (const std::optional<ComposedTask>& origin : {std::optional(composed), std::optional<ComposedTask>()}) {
+        const QString name = origin ? u"composed.bat"_s : u"edited.bat"_s;
+        const QString path = QDir(m_files).filePath(name);
+        m_platform.messages.clear();
+        m_platform.answers = {Platform::Answer::Cancel};
+        QCOMPARE(SaveBatchFile(m_platform, nullptr, m_files, name, line, origin).closeChooser, !asked);
+        QCOMPARE(QFile::exists(path), !asked);
+        if (!asked) {
+            QVERIFY(m_platform.messages.isEmpty());
+            TaskSettings back;
+            QVERIFY(LoadBatchFile(m_platform, nullptr, back, path, m_appFolder.path()));
+            QCOMPARE(back.txtOutputFolder, folder);
+            continue;
+        }
+        const NamedSetting named =
+            origin ? NamedSetting{u"Output Folder"_s, folder} : NamedSetting{u"Command Line"_s, line};
+        QCOMPARE(m_platform.messages.size(), 1);
+        QCOMPARE(m_platform.messages.first().message.text, LoadsDifferentlyQuestion({{named}, {}}));
+    }
+}
+
+// cmd.exe expands "%" when the batch file runs, so values holding one are named before saving;
+// saved all the same, the file keeps the line's bytes.
+void BatchFileTest::valuesWithAPercentAreAskedFor()
+{
+    TaskSettings task = sampleTask(m_appFolder.path());
+    task.txtProjectName = u"100% \"Shop\""_s;
+    task.txtOutputFolder = u"%TEMP%\\Shop"_s;
+    const QString line = RefreshCommandLine(task, m_appFolder.path(), m_platform.host).line;
+    m_platform.answers = {Platform::Answer::Cancel, Platform::Answer::Ok, Platform::Answer::Cancel};
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line, ComposedTask{task, m_appFolder.path()})
+                 .closeChooser);
+    QCOMPARE(m_platform.messages.first().message.text,
+             u"These settings cannot be stored in a batch file and will load differently: \n"
+             u"Project Name: 100% \"Shop\"\n"
+             u"These settings hold a \"%\", which cmd.exe expands when the batch file runs, so it will run "
+             u"differently: \nOutput Folder: %TEMP%\\Shop"_s);
+
+    QVERIFY(SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line, ComposedTask{task, m_appFolder.path()})
+                .closeChooser);
+    QCOMPARE(contentOf(QDir(m_files).filePath(u"task.bat"_s)), m_platform.codePage().encode(line).bytes + "\r\n");
+    const QString edited = u"\"C:\\Tools\\Parchwise.exe\" --o=\"%TEMP%\" "_s;
+    QVERIFY(!SaveBatchFile(m_platform, nullptr, m_files, u"edited.bat"_s, edited).closeChooser);
+    QCOMPARE(m_platform.messages.last().message.text,
+             u"These settings hold a \"%\", which cmd.exe expands when the batch file runs, so it will run "
+             u"differently: \nCommand Line: "_s +
+                 edited);
+}
+
 void BatchFileTest::theQuestionNamesEachSettingBriefly()
 {
     QList<NamedSetting> settings;
     for (int n = 0; n < 14; ++n)
         settings.append({u"Input File"_s, u"C:\\%1|x.vbp"_s.arg(n)});
     settings[0].value = QString(200, u'x');
-    const QString text = LoadsDifferentlyQuestion(settings);
+    const QString text = LoadsDifferentlyQuestion({settings, {}});
     const QStringList lines = text.split(u'\n');
     QCOMPARE(lines.size(), 14);
     QCOMPARE(lines.first(), u"These settings cannot be stored in a batch file and will load differently: "_s);
@@ -677,6 +758,61 @@ void BatchFileTest::aCharacterTheCodePageLacksSavesNothing()
     QCOMPARE(m_platform.messages.first().message.text,
              u"The command line holds the character \"\u0101\" (U+0101), which the code page windows-1252 of batch "
              u"files cannot hold, so nothing was saved."_s);
+}
+
+void BatchFileTest::namesWindowsCannotHoldAreRefusedThere_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : {u"a:b.bat"_s, u"a*.bat"_s, u"a?.bat"_s, u"a<b.bat"_s, u"a|b.bat"_s})
+        QTest::addRow("%s", qPrintable(name)) << name;
+}
+
+// Windows would take "a:b.bat" for the stream b.bat inside a file a, and refuses the other
+// characters: the save says it failed and nothing is written. Elsewhere they are file names.
+void BatchFileTest::namesWindowsCannotHoldAreRefusedThere()
+{
+    QFETCH(QString, name);
+    const SaveOutcome outcome = SaveBatchFile(m_platform, nullptr, m_files, name, u"line"_s);
+    const QStringList listed = QDir(m_files).entryList(QDir::Files | QDir::Hidden | QDir::System);
+#ifdef Q_OS_WIN
+    QVERIFY(!outcome.closeChooser && !outcome.statusMessage);
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.first().message.text,
+             u"The batch file %1 could not be saved: %2"_s.arg(m_platform.host.join(m_files, name),
+                                                               SentenceOf(qt_error_string(ERROR_INVALID_NAME))));
+    QCOMPARE(listed, QStringList());
+#else
+    QVERIFY(outcome.closeChooser);
+    QCOMPARE(listed, QStringList{name});
+#endif
+}
+
+// Words of this host's code page (all of them where it is UTF-8) whose ANSI bytes look like
+// UTF-8 are saved with no question and load as they were.
+void BatchFileTest::thisHostsWordsComeBack()
+{
+    if (qEnvironmentVariable("LC_ALL").startsWith(u"pl_PL"_s)) // the Polish run under Wine
+        QCOMPARE(m_platform.codePage().name(), u"windows-1250"_s);
+    QStringList words;
+    for (const auto& [codePage, list] : AnsiWordsLookingLikeUtf8()) {
+        if (m_platform.codePage().name() == codePage || m_platform.codePage().name() == u"UTF-8")
+            words += list;
+    }
+    if (words.isEmpty())
+        QSKIP("no such words are known for this code page");
+    for (const QString& word : std::as_const(words)) {
+        TaskSettings task = sampleTask(m_appFolder.path());
+        task.txtOutputFolder = word;
+        const QString line = RefreshCommandLine(task, m_appFolder.path(), m_platform.host).line;
+        m_platform.answers = {Platform::Answer::Ok}; // "Overwrite existing file?"
+        QVERIFY(SaveBatchFile(m_platform, nullptr, m_files, u"task.bat"_s, line, ComposedTask{task, m_appFolder.path()})
+                    .closeChooser);
+        TaskSettings back;
+        QVERIFY(
+            LoadBatchFile(m_platform, nullptr, back, m_platform.host.join(m_files, u"task.bat"_s), m_appFolder.path()));
+        QCOMPARE(back.txtOutputFolder, word);
+    }
+    QCOMPARE(m_platform.messages.size(), words.size() - 1); // only "Overwrite existing file?"
 }
 
 void BatchFileTest::saveAndLoadGiveTheTaskBack_data()

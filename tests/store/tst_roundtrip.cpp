@@ -205,14 +205,16 @@ void RoundTripTest::eachValueComesBackOrIsNamedInTheQuestion()
     for (int round = 0; round < Rounds; ++round) {
         const TaskSettings task = generate.task(m_appFolder.path(), host);
         const QString line = RefreshCommandLine(task, m_appFolder.path(), host).line;
-        const QList<NamedSetting> named = SettingsLoadingDifferently(task, line, m_appFolder.path(), host);
+        const ComposedTask composed{task, m_appFolder.path()};
+        const QString fileText = platform.codePage().decodeAsWritten(platform.codePage().encode(line).bytes);
+        const SavingConcerns concerns = ConcernsBeforeSaving(line, fileText, composed, host);
+        const QList<NamedSetting>& named = concerns.loading;
         platform.messages.clear();
         platform.answers = {Platform::Answer::Ok, Platform::Answer::Ok}; // save all the same; overwrite
-        QVERIFY(SaveBatchFile(platform, nullptr, folder, u"task.bat"_s, line, ComposedTask{task, m_appFolder.path()})
-                    .closeChooser);
-        const bool question =
-            !platform.messages.isEmpty() && platform.messages.first().message.text == LoadsDifferentlyQuestion(named);
-        QCOMPARE(question, !named.isEmpty());
+        QVERIFY(SaveBatchFile(platform, nullptr, folder, u"task.bat"_s, line, composed).closeChooser);
+        const bool question = !platform.messages.isEmpty() &&
+                              platform.messages.first().message.text == LoadsDifferentlyQuestion(concerns);
+        QCOMPARE(question, !concerns.isEmpty());
         asked += !named.isEmpty();
 
         for (const bool trimmed : {false, true}) {

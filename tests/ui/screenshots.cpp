@@ -99,11 +99,12 @@ bool saveBox(Form1& window, const FakePlatform& platform, const QDir& output, co
     return savePicture(box.get(), output, u"box-"_s + name);
 }
 
-// The question before settings that would load differently are saved.
+// The question before settings that would load or run differently are saved.
 bool saveLoadsDifferentlyQuestion(Form1& window, FakePlatform& platform, const QDir& output)
 {
     TaskSettings task = window.settings();
     task.txtProjectName = u"12\" Disk"_s;
+    task.txtOutputFolder = u"%USERPROFILE%\\Reports"_s;
     UpdateDatabaseEntry(task.databases, 0, u"Orders"_s, u"Microsoft Access"_s,
                         u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=|DataDirectory|\\orders.mdb"_s);
     const QString line = RefreshCommandLine(task, window.appFolder(), platform.host).line;

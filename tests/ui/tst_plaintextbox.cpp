@@ -1,14 +1,18 @@
 #include "logview/LogSource.h"
+#include "ui/CommandLineBox.h"
 #include "ui/PlainTextBox.h"
+#include "ui/ProgramLook.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -42,6 +46,8 @@ private Q_SLOTS:
     void longLinesWrapBetweenWords_data();
     void longLinesWrapBetweenWords();
     void aWordWiderThanTheBoxIsCutBetweenCharacters();
+    void commandLineRowsEndOnlyAtSpaces_data();
+    void commandLineRowsEndOnlyAtSpaces();
     void editingMatchesAQStringModel_data();
     void editingMatchesAQStringModel();
     void screenReadersReadTheTextThroughQAccessible();
@@ -277,6 +283,83 @@ void PlainTextBoxTest::aWordWiderThanTheBoxIsCutBetweenCharacters()
     for (const QString& row : shown)
         QVERIFY2(!row.front().isLowSurrogate() && !row.back().isHighSurrogate(), qPrintable(row));
     QCOMPARE(shown.join(QString()), text());
+}
+
+namespace {
+
+// A face of this host that joins "f" and "i" into one glyph, where the host has one: a row's
+// columns are counted in glyphs, which such a face makes fewer than its characters.
+std::optional<QString> faceJoiningLetters()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        QTextLayout layout(u"fi"_s, QFont(family));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() == 1 && runs.first().glyphIndexes().size() == 1)
+            return family;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void PlainTextBoxTest::commandLineRowsEndOnlyAtSpaces_data()
+{
+    QTest::addColumn<bool>("joining"); // the dialog font, or a face that joins letters
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("points"); // the dialog font's 7.5 points at 96, 120, 144 and 192 DPI
+    for (const bool joining : {false, true}) {
+        for (const int width : {160, 263, 391, 585, 877}) {
+            for (const qreal points : {7.5, 9.375, 11.25, 15.0})
+                QTest::addRow("%s, %d pixels, %g points", joining ? "joining face" : "dialog font", width, points)
+                    << joining << width << points;
+        }
+    }
+}
+
+// The command line's rows end only at the spaces between its items, never after a "-" or a
+// "/", in the program's font at every size and in a face that joins letters ("fi"); joined they
+// give the line itself.
+void PlainTextBoxTest::commandLineRowsEndOnlyAtSpaces()
+{
+    QFETCH(bool, joining);
+    QFETCH(int, width);
+    QFETCH(qreal, points);
+    static const std::optional<QString> joiningFace = faceJoiningLetters();
+    if (joining && !joiningFace)
+        QSKIP("no face of this host joins letters");
+    QFont font = DialogFont();
+    if (joining)
+        font.setFamily(*joiningFace);
+    font.setPointSizeF(points);
+    const QString line = u"\"C:\\Program Files\\Parchwise\\Parchwise.exe\" --i=\"C:\\src\\Shop.vbp|C:\\src\\"
+                         u"Admin.vbg\" --o=\"C:\\Profiles\" --project=\"final\" --htmlhelpprog=\"C:/Progra~1/"
+                         u"HTMLHe~1/hhc.exe\" --cs=1 --l=1 --c=0 --h=1 --displaydescriptions=1 --css=\"blue.css\" "
+                         u"--gsp=1 --v=1 --hh=0 --txt=1 "_s;
+    m_box.reset();
+    auto* box = new CommandLineBox;
+    m_box.reset(box);
+    box->setFont(font);
+    box->resize(width, 400);
+    box->setCommandLine(line);
+    box->show();
+    const QStringList shown = rows();
+    QCOMPARE(shown.join(QString()), line);
+    const QFontMetricsF metrics(font);
+    qsizetype end = 0;
+    for (qsizetype row = 0; row + 1 < shown.size(); ++row) {
+        end += shown[row].size();
+        if (shown[row].endsWith(u' '))
+            continue;
+        // Only an item wider than the box is cut inside.
+        const qsizetype start = line.lastIndexOf(u' ', end - 1) + 1;
+        const QString item = line.sliced(start, line.indexOf(u' ', end) - start);
+        QVERIFY2(metrics.horizontalAdvance(item) > box->viewport()->width() - 8,
+                 qPrintable(shown[row] + u'|' + shown[row + 1]));
+    }
 }
 
 void PlainTextBoxTest::editingMatchesAQStringModel_data()
