@@ -10,6 +10,21 @@ constexpr qint64 DecodeSlice = 1 << 20;
 // Far enough back to find the start of a character in every code page.
 constexpr qint64 CharSearchReach = 4096;
 
+// Whether a code unit of a text is the second half of a surrogate pair.
+bool isSecondHalf(const QString& text, qsizetype at)
+{
+    return at > 0 && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate();
+}
+
+// What read() gives, all of it in one reading of the log: a log found to be no UTF-8 part way
+// through is read again from the start.
+template <typename Read> auto inOneReading(const LogText& log, const Read& read)
+{
+    const LogCodec::Kind before = log.reading();
+    auto result = read();
+    return log.reading() == before ? result : read();
+}
+
 } // namespace
 
 QString LogText::decode(qint64 from, qint64 to, std::vector<qint32>* offsets) const
@@ -114,6 +129,16 @@ void PieceTable::replace(qint64 from, qint64 to, const QString& with)
 
 QString PieceTable::text(const LogText& log, qint64 from, qint64 to) const
 {
+    return inOneReading(log, [&] { return textOnce(log, from, to); });
+}
+
+MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) const
+{
+    return inOneReading(log, [&] { return mappedTextOnce(log, from, to); });
+}
+
+QString PieceTable::textOnce(const LogText& log, qint64 from, qint64 to) const
+{
     QString text;
     to = std::min(to, m_size);
     for (qsizetype index = pieceAt(from); index < qsizetype(m_pieces.size()) && m_starts[size_t(index)] < to; ++index) {
@@ -139,7 +164,7 @@ QString PieceTable::text(const LogText& log, qint64 from, qint64 to) const
     return text;
 }
 
-MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) const
+MappedText PieceTable::mappedTextOnce(const LogText& log, qint64 from, qint64 to) const
 {
     MappedText mapped;
     to = std::min(to, m_size);
@@ -155,7 +180,8 @@ MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) co
         if (piece.isTyped()) {
             mapped.text += QStringView(piece.text).sliced(piece.start + begin, end - begin);
             for (qint64 at = begin; at < end; ++at)
-                mapped.positions.push_back(start + at);
+                mapped.positions.push_back(start +
+                                           (at > 0 && isSecondHalf(piece.text, piece.start + at) ? at - 1 : at));
             continue;
         }
         mapped.text += log.decode(piece.start + begin, piece.start + end, &offsets);
@@ -176,9 +202,7 @@ qint64 PieceTable::charStart(const LogText& log, qint64 position) const
     const qint64 start = m_starts[size_t(index)];
     const qint64 offset = position - start;
     if (piece.isTyped()) {
-        const qsizetype at = qsizetype(piece.start + offset);
-        const bool insidePair = offset > 0 && piece.text[at].isLowSurrogate() && piece.text[at - 1].isHighSurrogate();
-        return insidePair ? position - 1 : position;
+        return offset > 0 && isSecondHalf(piece.text, piece.start + offset) ? position - 1 : position;
     }
     return std::max(start, start + log.charStart(piece.start + offset) - piece.start);
 }

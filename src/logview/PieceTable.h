@@ -39,6 +39,9 @@ public:
     QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets = nullptr) const;
     // The start of the character that holds a byte.
     qint64 charStart(qint64 byte) const;
+    // Which reading of the bytes decode() gives now; it changes once at most, when a log taken
+    // for UTF-8 turns out to be none.
+    LogCodec::Kind reading() const { return codec().kind(); }
 
 protected:
     // The bytes from..to; past the log's end there may be fewer, or zero bytes.
@@ -70,6 +73,8 @@ public:
     qint64 charStart(const LogText& log, qint64 position) const;
 
 private:
+    QString textOnce(const LogText& log, qint64 from, qint64 to) const;
+    MappedText mappedTextOnce(const LogText& log, qint64 from, qint64 to) const;
     qsizetype splitAt(qint64 position);
     bool extendTyping(qint64 position, const QString& with);
     void recountStarts();

@@ -99,21 +99,37 @@ void LogDocumentTest::textIsTheDecodedLog()
 void LogDocumentTest::positionsAndCodeUnitsCorrespond_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addRow("UTF-8") << mixedLog(40);
-    QTest::addRow("legacy") << mixedLog(40) + "\xe9";
+    QTest::addColumn<qint64>("at");      // where text is typed, a byte between characters
+    QTest::addColumn<qsizetype>("unit"); // where it stands in the text
+    QTest::addColumn<QString>("typed");
+    QTest::addRow("UTF-8") << mixedLog(40) << qint64(0) << qsizetype(0) << QString();
+    QTest::addRow("legacy") << mixedLog(40) + "\xe9" << qint64(0) << qsizetype(0) << QString();
     QTest::addRow("UTF-16") << QByteArray("\xff\xfe"
                                           "a\0\r\0\n\0\x3d\xd8\x00\xde"
                                           "b\0",
-                                          12);
-    QTest::addRow("UTF-8 mark") << "\xef\xbb\xbf" + mixedLog(5);
+                                          12)
+                            << qint64(0) << qsizetype(0) << QString();
+    QTest::addRow("UTF-8 mark") << "\xef\xbb\xbf" + mixedLog(5) << qint64(0) << qsizetype(0) << QString();
+    QTest::addRow("typed surrogate pair") << "ab\r\ncd"_ba << qint64(2) << qsizetype(2) << u"x\U0001F600y"_s;
+    // Past the stretch the document reads when it opens, for its line break.
+    QTest::addRow("no UTF-8 past a typed piece, read before the scan tells")
+        << "caf\xc3\xa9 " + QByteArray(70000, 'x') + "\xe9" << qint64(6) << qsizetype(6) << u"t"_s;
 }
 
+// Each code unit of the text maps to the position of its character, and back; the text is
+// always one reading of the log, also when the first read finds that it is no UTF-8.
 void LogDocumentTest::positionsAndCodeUnitsCorrespond()
 {
     QFETCH(QByteArray, bytes);
-    const QString expected = Legacy.decode(bytes);
+    QFETCH(qint64, at);
+    QFETCH(qsizetype, unit);
+    QFETCH(QString, typed);
+    const QString expected = Legacy.decode(bytes).insert(unit, typed);
     const auto document = documentOf(bytes);
-    for (qsizetype unit = 0; unit <= expected.size(); ++unit) {
+    document->replace(at, at, typed);
+    QCOMPARE(document->text(0, document->size()), expected);
+    // Every unit near the ends, every few in between.
+    for (qsizetype unit = 0; unit <= expected.size(); unit += unit < 64 || expected.size() - unit < 64 ? 1 : 61) {
         const qint64 position = document->positionAtUnits(unit);
         const bool secondHalf = unit > 0 && unit < expected.size() && expected[unit].isLowSurrogate();
         QCOMPARE(document->unitsBefore(position), secondHalf ? unit - 1 : unit);
