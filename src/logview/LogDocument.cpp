@@ -29,12 +29,11 @@ public:
     QByteArray read(qint64 from, qint64 to, qint64 size)
     {
         if (to - from > LargeRead)
-            return m_source->reader()->read(from, to - from);
-        std::unique_ptr<LogReader> reader;
+            return readSource(from, to - from);
         QByteArray bytes;
         bytes.reserve(to - from);
         for (qint64 index = from / BlockSize; index * BlockSize < to; ++index) {
-            const QByteArray& block = blockAt(index, size, reader);
+            const QByteArray& block = blockAt(index, size);
             const qint64 blockStart = index * BlockSize;
             const qint64 start = std::max(from, blockStart) - blockStart;
             const qint64 end = std::min(to, blockStart + block.size()) - blockStart;
@@ -57,7 +56,14 @@ private:
         quint64 used;
     };
 
-    const QByteArray& blockAt(qint64 index, qint64 size, std::unique_ptr<LogReader>& reader)
+    // Zero bytes where the log's version can no longer be read: the document shows another
+    // reading of the log once it has been told.
+    QByteArray readSource(qint64 from, qint64 length) const
+    {
+        return m_source->read(from, length).value_or(QByteArray(length, '\0'));
+    }
+
+    const QByteArray& blockAt(qint64 index, qint64 size)
     {
         ++m_clock;
         for (Block& block : m_blocks) {
@@ -66,10 +72,8 @@ private:
                 return block.bytes;
             }
         }
-        if (!reader)
-            reader = m_source->reader();
         const qint64 start = index * BlockSize;
-        Block fresh{index, reader->read(start, std::min(BlockSize, size - start)), m_clock};
+        Block fresh{index, readSource(start, std::min(BlockSize, size - start)), m_clock};
         if (m_blocks.size() < MostBlocks) {
             m_blocks.push_back(std::move(fresh));
             return m_blocks.back().bytes;
@@ -87,7 +91,7 @@ private:
 
 LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_cache(std::make_unique<BlockCache>(m_source)),
-      m_bytes(m_source->currentSize()), m_codec(LogCodec::forLog({}, codePage))
+      m_bytes(m_source->currentSize().value_or(0)), m_codec(LogCodec::forLog({}, codePage))
 {
     m_codec = LogCodec::forLog(readLog(0, std::min<qint64>(4, m_bytes)), codePage);
     m_table.appendLog(0, m_bytes);
@@ -157,7 +161,18 @@ QString LogDocument::firstLineBreak() const
 
 QByteArray LogDocument::readLog(qint64 from, qint64 to) const
 {
-    return m_cache->read(from, to, m_bytes);
+    QByteArray bytes = m_cache->read(from, to, m_bytes);
+    isLost();
+    return bytes;
+}
+
+bool LogDocument::isLost() const
+{
+    if (!m_source || !m_source->isLost())
+        return false;
+    if (!std::exchange(m_lostTold, true))
+        QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::lost, Qt::QueuedConnection);
+    return true;
 }
 
 QByteArray LogDocument::OwnLogText::bytes(qint64 from, qint64 to) const
@@ -299,8 +314,8 @@ bool LogDocument::takeInAppended()
 {
     if (!m_source)
         return false;
-    const qint64 grown = m_source->currentSize();
-    if (grown <= m_bytes)
+    const qint64 grown = m_source->currentSize().value_or(m_bytes);
+    if (isLost() || grown <= m_bytes)
         return false;
     const qint64 old = m_bytes;
     m_bytes = grown;
@@ -315,7 +330,7 @@ bool LogDocument::takeInAppended()
 
 LogDocument::Snapshot LogDocument::snapshot() const
 {
-    return {m_source, m_codec, m_table};
+    return {m_source, m_bytes, m_codec, m_table};
 }
 
 // ---- Scanning
@@ -324,10 +339,9 @@ void LogDocument::startScan()
 {
     if (m_scanThread)
         m_scanThread->wait();
-    auto reader = std::shared_ptr<LogReader>(m_source->reader());
-    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), reader, to = m_bytes] {
+    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), source = m_source, to = m_bytes] {
         scan->run(
-            *reader, to, [] { return QThread::currentThread()->isInterruptionRequested(); },
+            *source, to, [] { return QThread::currentThread()->isInterruptionRequested(); },
             [this](const ScanReport& report) {
                 QMetaObject::invokeMethod(
                     this, [this, report] { takeReport(report); }, Qt::QueuedConnection);
@@ -335,7 +349,7 @@ void LogDocument::startScan()
     }));
     // The log may have grown again while it was scanned.
     connect(m_scanThread.get(), &QThread::finished, this, [this, run = ++m_scanRuns] {
-        if (run == m_scanRuns && m_scan->position() < m_bytes)
+        if (run == m_scanRuns && m_scan->position() < m_bytes && !isLost())
             startScan();
     });
     m_scanThread->start();
@@ -343,6 +357,8 @@ void LogDocument::startScan()
 
 void LogDocument::takeReport(const ScanReport& report)
 {
+    if (isLost())
+        return;
     if (report.restarted)
         m_index.clear();
     if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8) {

@@ -56,6 +56,10 @@ public:
 
     const LogCodec& codec() const { return m_codec; }
     const LogIndex& index() const { return m_index; }
+    // Whether the version of the log that the document shows can no longer be read: it was cut
+    // short or written anew. The first to find out makes the document tell lost().
+    bool isLost() const;
+
     // Whether the scan has reached the log's end, and what it found there.
     bool isScanned() const { return m_scannedTo == m_bytes; }
     const std::optional<LogFacts>& facts() const { return m_facts; }
@@ -69,6 +73,7 @@ public:
     struct Snapshot
     {
         std::shared_ptr<const LogSource> source;
+        qint64 logSize = 0; // how much of the log the document holds
         LogCodec codec;
         PieceTable table;
     };
@@ -81,6 +86,8 @@ Q_SIGNALS:
     void reread();
     void appended(qint64 from, qint64 added);
     void scanned();
+    // The log can no longer be read as it was: only a new reading of it shows it.
+    void lost();
 
 private:
     // The log's text as the document reads it.
@@ -130,4 +137,5 @@ private:
     qint64 m_scannedTo = 0;
     mutable std::optional<qint64> m_scannedUnits; // code units of the log up to m_scannedTo
     std::optional<LogFacts> m_facts;
+    mutable bool m_lostTold = false;
 };

@@ -45,7 +45,7 @@ void LogScan::turnLegacy()
     m_restarted = true;
 }
 
-bool LogScan::run(LogReader& reader, qint64 to, const std::function<bool()>& stop,
+bool LogScan::run(const LogSource& source, qint64 to, const std::function<bool()>& stop,
                   const std::function<void(ScanReport)>& report)
 {
     while (m_position < to) {
@@ -54,7 +54,10 @@ bool LogScan::run(LogReader& reader, qint64 to, const std::function<bool()>& sto
         if (m_codec.kind() == LogCodec::Kind::Utf8 && m_legacyWanted && m_legacyWanted->load())
             turnLegacy();
         const qint64 length = std::min(m_slice * SlicesPerRead, to - m_position);
-        const QByteArray bytes = reader.read(m_position, length);
+        const std::optional<QByteArray> read = source.read(m_position, length);
+        if (!read)
+            return false;
+        const QByteArray& bytes = *read;
         const bool atEnd = m_position + length == to;
         qsizetype whole = m_codec.completePart(m_position, bytes, atEnd);
         if (whole == 0)
@@ -158,7 +161,7 @@ ScanReport LogScan::scanAll(const QByteArray& bytes, const FileCodePage& codePag
     std::vector<IndexPoint> points;
     ScanReport last{false, scan.m_codec, {}, 0, false, 0, {}};
     scan.run(
-        *source.reader(), bytes.size(), [] { return false; },
+        source, bytes.size(), [] { return false; },
         [&](const ScanReport& report) {
             if (report.restarted)
                 points.clear();

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-class LogReader;
+class LogSource;
 
 // What one look at a scan in progress tells.
 struct ScanReport
@@ -41,8 +41,8 @@ public:
             qint64 slice = LogIndex::Spacing);
 
     // Reads on up to byte `to`, which is the log's end for now. Reports now and then, and
-    // once finished. False when stop answered true first.
-    bool run(LogReader& reader, qint64 to, const std::function<bool()>& stop,
+    // once finished. False when stop answered true first, or the log could not be read.
+    bool run(const LogSource& source, qint64 to, const std::function<bool()>& stop,
              const std::function<void(ScanReport)>& report);
 
     qint64 position() const { return m_position; }

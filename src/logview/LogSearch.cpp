@@ -21,18 +21,27 @@ class SearchLogText : public LogText
 {
 public:
     explicit SearchLogText(const LogDocument::Snapshot& snapshot)
-        : m_reader(snapshot.source ? snapshot.source->reader() : nullptr), m_codec(snapshot.codec)
+        : m_source(snapshot.source), m_size(snapshot.logSize), m_codec(snapshot.codec)
     {
     }
 
 protected:
-    QByteArray bytes(qint64 from, qint64 to) const override { return m_reader->read(from, to - from); }
+    // Zero bytes where the log's version can no longer be read: the document is read anew then,
+    // and the search with it.
+    QByteArray bytes(qint64 from, qint64 to) const override
+    {
+        to = std::min(to, m_size);
+        if (to <= from)
+            return {};
+        return m_source->read(from, to - from).value_or(QByteArray(to - from, '\0'));
+    }
     const LogCodec& codec() const override { return m_codec; }
     // As the document reads it once its scan gets there.
     void takeLegacy() const override { m_codec = m_codec.legacy(); }
 
 private:
-    std::unique_ptr<LogReader> m_reader;
+    const std::shared_ptr<const LogSource> m_source;
+    const qint64 m_size;
     mutable LogCodec m_codec;
 };
 

@@ -189,12 +189,17 @@ PlainTextBox::PlainTextBox(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &PlainTextBox::scrollBarAction);
+    // A search that met a log that could no longer be read goes on in the log's new reading.
     connect(&m_search, &LogSearch::found, this, [this](qint64 start, qint64 end) {
+        if (m_document->isLost())
+            return;
         m_searching.reset();
         setSelection(start, end);
         Q_EMIT searchFinished(true);
     });
     connect(&m_search, &LogSearch::notFound, this, [this] {
+        if (m_document->isLost())
+            return;
         m_searching.reset();
         Q_EMIT searchFinished(false);
     });
@@ -227,6 +232,18 @@ void PlainTextBox::setDocument(LogDocument* document)
     updateScrollBar();
     viewport()->update();
     tellTextReplaced();
+}
+
+void PlainTextBox::showAnew(LogDocument* document)
+{
+    const qint64 top = m_top;
+    const qint64 cursor = m_cursor;
+    const qint64 anchor = m_anchor;
+    const std::optional<SearchRequest> searching = m_searching;
+    setDocument(document);
+    keepPlace(top, cursor, anchor);
+    if (searching)
+        find(*searching);
 }
 
 // ---- Layout
@@ -943,15 +960,24 @@ void PlainTextBox::documentEdited(qint64 from, qint64 removed, qint64 added)
     viewport()->update();
 }
 
+// The places as near as the text allows.
+void PlainTextBox::keepPlace(qint64 top, qint64 cursor, qint64 anchor)
+{
+    const auto inText = [this](qint64 position) {
+        return m_document->charStart(std::min(position, m_document->size()));
+    };
+    m_top = rowStart(rowOf(inText(top)));
+    m_cursor = inText(cursor);
+    m_anchor = inText(anchor);
+    updateScrollBar();
+    viewport()->update();
+}
+
 // The log turned out to be no UTF-8: the same bytes read as other characters.
 void PlainTextBox::documentReread()
 {
     forgetLayouts();
-    m_top = rowStart(rowOf(m_document->charStart(m_top)));
-    m_cursor = m_document->charStart(m_cursor);
-    m_anchor = m_document->charStart(m_anchor);
-    updateScrollBar();
-    viewport()->update();
+    keepPlace(m_top, m_cursor, m_anchor);
     tellTextReplaced();
 }
 

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/FakePlatform.h"
 #include "ui/Form1.h"
 #include "ui/PlainTextBox.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,7 @@ class ViewLogTest : public QObject
 
     QString logPath() const { return m_output->filePath(u"Project1.log"_s); }
     void writeLog(const QByteArray& bytes) const;
+    void replaceLog(const QByteArray& bytes) const;
     QDialog* openViewer();
     bool isLoaded(QDialog* viewer) const;
     QString shownText(QDialog* viewer) const;
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void closingMidLoadIsSafe_data();
     void closingMidLoadIsSafe();
     void reopeningWhileOpenReadsNothingNew();
+    void aLogChangedUnderTheViewerIsShownAsOneVersion_data();
+    void aLogChangedUnderTheViewerIsShownAsOneVersion();
     void logIsTakenFromTheCurrentTexts();
     void closeAndTheCloseBoxDiscardTheViewer_data();
     void closeAndTheCloseBoxDiscardTheViewer();
@@ -100,6 +105,19 @@ void ViewLogTest::writeLog(const QByteArray& bytes) const
     QFile file(logPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// As many programs write a file: a new one, renamed over the old.
+void ViewLogTest::replaceLog(const QByteArray& bytes) const
+{
+    const QString newer = logPath() + u".new"_s;
+    QFile file(newer);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(newer.toStdWString(), logPath().toStdWString(), error);
+    QVERIFY2(!error, error.message().c_str());
 }
 
 QDialog* ViewLogTest::openViewer()
@@ -241,7 +259,7 @@ void ViewLogTest::reopeningWhileOpenReadsNothingNew()
     QDialog* viewer = openViewer();
     QTRY_VERIFY(isLoaded(viewer));
 
-    writeLog("A newer log\r\n");
+    replaceLog("A newer log\r\n");
     QCOMPARE(openViewer(), viewer);
     QCOMPARE(m_form->findChildren<QDialog*>(u"frmViewLog"_s).size(), 1);
     QTest::qWait(50);
@@ -252,6 +270,78 @@ void ViewLogTest::reopeningWhileOpenReadsNothingNew()
     QCOMPARE(m_platform.messages.size(), 1);
     QCOMPARE(m_platform.messages.first().message.text, u"The Logfile could not be found"_s);
     QCOMPARE(shownText(viewer), QString::fromLatin1(ThreeLineLog));
+}
+
+enum class LogChange { None, RenamedOver, DeletedAndMadeAnew, RewrittenInPlace, CutShort, Grown };
+
+void ViewLogTest::aLogChangedUnderTheViewerIsShownAsOneVersion_data()
+{
+    QTest::addColumn<LogChange>("change");
+    QTest::addColumn<bool>("readAnew");
+    QTest::addRow("unchanged") << LogChange::None << false;
+    QTest::addRow("renamed over") << LogChange::RenamedOver << false;
+    QTest::addRow("deleted and made anew") << LogChange::DeletedAndMadeAnew << false;
+    QTest::addRow("grown only: as far as it was written then") << LogChange::Grown << false;
+    QTest::addRow("rewritten in place, longer") << LogChange::RewrittenInPlace << true;
+    QTest::addRow("cut short in place") << LogChange::CutShort << true;
+}
+
+// The text shown is one version of the log, and the status line is that version's. The first
+// screen of a log larger than what the viewer keeps in memory is read before the change, the
+// rest after it. A version that can no longer be read is replaced by what the log holds now, at
+// the same place, and the window says so.
+void ViewLogTest::aLogChangedUnderTheViewerIsShownAsOneVersion()
+{
+    QFETCH(LogChange, change);
+    QFETCH(bool, readAnew);
+    const QByteArray old = largeLog(6 * 1024 * 1024);
+    const QByteArray newer = QByteArray("A new run of the engine\r\n").repeated(200000);
+    writeLog(old);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY_WITH_TIMEOUT(isLoaded(viewer), 30000);
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
+    const qint64 place = 5 * 1024 * 1024;
+    box->setCursorPosition(place);
+
+    switch (change) {
+    case LogChange::None:
+        break;
+    case LogChange::RenamedOver:
+        replaceLog(newer);
+        break;
+    case LogChange::DeletedAndMadeAnew:
+        QVERIFY(QFile::remove(logPath()));
+        writeLog(newer + newer + newer);
+        break;
+    case LogChange::RewrittenInPlace:
+        writeLog(newer + newer + newer);
+        break;
+    case LogChange::CutShort:
+        writeLog(newer);
+        break;
+    case LogChange::Grown: {
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(newer);
+        break;
+    }
+    }
+    const QString shownFirst = shownText(viewer);
+    if (!readAnew) {
+        QCOMPARE(shownFirst, QString::fromLatin1(old));
+        QTest::qWait(100);
+        QCOMPARE(statusLine(viewer), u"Time Taken: 9 minutes       Documentation Process Completed?: Yes"_s);
+        const auto* notice = viewer->findChild<QLabel*>(u"lblNotice"_s);
+        QVERIFY(!notice || !notice->isVisible());
+        return;
+    }
+    const QByteArray now = contentOf(logPath());
+    QTRY_COMPARE(shownText(viewer), QString::fromLatin1(now));
+    QTRY_COMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: No"_s);
+    auto* notice = control<QLabel>(viewer, u"lblNotice"_s);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains(u"read again"_s));
+    QCOMPARE(box->cursorPosition(), std::min<qint64>(place, now.size()));
 }
 
 void ViewLogTest::logIsTakenFromTheCurrentTexts()
