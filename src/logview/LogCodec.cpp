@@ -49,8 +49,9 @@ constexpr uchar BelowEveryTrailByte = 0x40;
 
 LogCodec::LogCodec(Kind kind, qint64 textStart, const FileCodePage& codePage)
     : m_kind(kind), m_textStart(textStart), m_codePage(codePage),
-      m_leadBytes(std::make_shared<const std::bitset<256>>(kind == Kind::Legacy ? codePage.legacyLeadBytes()
-                                                                                : std::bitset<256>()))
+      m_legacyUtf8(kind == Kind::Legacy && codePage.legacyIsUtf8()),
+      m_leadBytes(std::make_shared<const std::bitset<256>>(
+          kind == Kind::Legacy && !m_legacyUtf8 ? codePage.legacyLeadBytes() : std::bitset<256>()))
 {
 }
 
@@ -164,10 +165,18 @@ QString LogCodec::decodeUtf8(QByteArrayView bytes, std::vector<qint32>* offsets,
     return text;
 }
 
+// How many bytes the legacy character at `at` takes, should the bytes go on that far.
+qsizetype LogCodec::legacyCharLength(QByteArrayView bytes, qsizetype at) const
+{
+    if (m_legacyUtf8)
+        return Utf8CharLength(bytes, at);
+    return (*m_leadBytes)[uchar(bytes[at])] ? 2 : 1;
+}
+
 std::vector<qint32> LogCodec::legacyCharStarts(QByteArrayView bytes) const
 {
     std::vector<qint32> starts;
-    for (qsizetype at = 0; at < bytes.size(); at += (*m_leadBytes)[uchar(bytes[at])] ? 2 : 1)
+    for (qsizetype at = 0; at < bytes.size(); at += legacyCharLength(bytes, at))
         starts.push_back(qint32(at));
     return starts;
 }
@@ -250,6 +259,8 @@ qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position)
     case Kind::Legacy: {
         if (isSingleByte())
             return position;
+        if (m_legacyUtf8)
+            return utf8CharStart(offset, bytes, position);
         qint64 known = offset == 0 ? 0 : -1;
         for (qint64 at = std::min(position, end) - 1; at >= offset; --at) {
             if (uchar(byteAt(at)) < BelowEveryTrailByte) {
@@ -283,13 +294,26 @@ char16_t LogCodec::unit16(char first, char second) const
                                    : char16_t(uchar(first) << 8 | uchar(second));
 }
 
+// With UTF-8 read with replacement characters: every byte that is no continuation byte starts
+// a character, which runs on for Utf8CharLength bytes; a continuation byte past that stands alone.
+qint64 LogCodec::utf8CharStart(qint64 offset, QByteArrayView bytes, qint64 position) const
+{
+    const qint64 end = offset + bytes.size();
+    for (qint64 at = std::min(position, end - 1); at >= offset && at > position - 4; --at) {
+        if (isContinuation(bytes[qsizetype(at - offset)]))
+            continue;
+        return position < at + Utf8CharLength(bytes, qsizetype(at - offset)) ? at : position;
+    }
+    return position;
+}
+
 qsizetype LogCodec::completePart(qint64 offset, QByteArrayView bytes, bool atEnd) const
 {
     if (atEnd)
         return bytes.size();
-    switch (m_kind) {
-    case Kind::Utf8:
+    if (m_kind == Kind::Utf8 || m_legacyUtf8)
         return bytes.size() - FileCodePage::unfinishedUtf8Tail(bytes);
+    switch (m_kind) {
     case Kind::Legacy: {
         qsizetype at = 0;
         while (at < bytes.size())

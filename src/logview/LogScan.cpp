@@ -109,7 +109,7 @@ bool LogScan::scanBytes(qint64 offset, QByteArrayView bytes)
             return false;
         m_units += *units;
     } else {
-        m_units += bytes.size();
+        m_units += m_codec.isSingleByte() ? bytes.size() : m_codec.decode(offset, bytes).value_or(QString()).size();
     }
     std::get<ByteSummary>(m_summary).feed(bytes.data(), bytes.size());
     return true;

@@ -98,6 +98,59 @@ QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
     return bytes;
 }
 
+struct Utf8Char
+{
+    qsizetype length;
+    bool valid; // a whole sequence, not a broken piece
+};
+
+Utf8Char utf8CharAt(QByteArrayView bytes, qsizetype at)
+{
+    const uchar lead = uchar(bytes[at]);
+    const qsizetype length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+    if (length == 0)
+        return {1, false};
+    // The range the byte after the lead may take, by Unicode's table of well-formed sequences.
+    const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    qsizetype taken = 1;
+    for (; taken < length && at + taken < bytes.size(); ++taken) {
+        const uchar next = uchar(bytes[at + taken]);
+        if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF))
+            break;
+    }
+    return {taken, taken == length};
+}
+
+// Valid stretches as Qt decodes them, each broken piece as one U+FFFD, as Windows reads
+// what is no UTF-8 in code page 65001.
+QString decodeUtf8WithReplacements(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype valid = 0; // where the stretch of valid sequences so far began
+    for (qsizetype at = 0; at < bytes.size();) {
+        const Utf8Char character = utf8CharAt(bytes, at);
+        if (character.valid) {
+            at += character.length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(valid, at - valid));
+        text += QChar(QChar::ReplacementCharacter);
+        valid = at += character.length;
+    }
+    return text + QString::fromUtf8(bytes.sliced(valid));
+}
+
+bool isUtf8Name(const QString& name)
+{
+    return name.compare(u"UTF-8"_s, Qt::CaseInsensitive) == 0;
+}
+
 QString decodeWith(const QString& codePage, QByteArrayView bytes)
 {
 #ifdef _WIN32
@@ -150,6 +203,11 @@ QString decodeMarked(const QByteArray& bytes, const FileCodePage::ByteOrderMark&
 }
 
 } // namespace
+
+qsizetype Utf8CharLength(QByteArrayView bytes, qsizetype at)
+{
+    return utf8CharAt(bytes, at).length;
+}
 
 AnsiConversion AnsiConversionFor(quint32 codePage)
 {
@@ -246,7 +304,18 @@ QString FileCodePage::decode(const QByteArray& bytes) const
 
 QString FileCodePage::decodeLegacy(QByteArrayView bytes) const
 {
+    if (legacyIsUtf8())
+        return decodeUtf8WithReplacements(bytes);
     return decodeWith(m_legacyName, bytes);
+}
+
+bool FileCodePage::legacyIsUtf8() const
+{
+#ifdef _WIN32
+    if (windowsCodePage(m_legacyName) == Utf8)
+        return true;
+#endif
+    return isUtf8Name(m_legacyName);
 }
 
 std::bitset<256> FileCodePage::legacyLeadBytes() const

@@ -50,6 +50,10 @@ QByteArray mixedLog(int lines)
     return log;
 }
 
+// Every kind of broken UTF-8 among whole characters of every length.
+const QByteArray BrokenUtf8 = "caf\xe9 \xe2\x82\xac \xf0\x9f\x98\x80 \xe2\x82! \xc3( \xed\xa0\x80 \xf4\x90\x80\x80 "
+                              "\xe0\x80 \x80\x80 \xc0\xaf \xf0\x9f\x98 end\r\n";
+
 } // namespace
 
 void LogDocumentTest::textIsTheDecodedLog_data()
@@ -78,6 +82,11 @@ void LogDocumentTest::textIsTheDecodedLog_data()
     QTest::addRow("Shift_JIS (windows-932)")
         << "\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x5c\x83\x74\x83\x67\xe9"_ba << u"windows-932"_s;
     QTest::addRow("UTF-8 in a two-byte code page") << "\xe6\x97\xa5\xe6\x9c\xac\r\n"_ba << u"windows-932"_s;
+    QTest::addRow("legacy code page UTF-8 (65001)") << BrokenUtf8 << u"UTF-8"_s;
+    QTest::addRow("legacy code page UTF-8, far into the log") << mixedLog(20000) + BrokenUtf8 << u"UTF-8"_s;
+#ifdef Q_OS_WIN
+    QTest::addRow("code page 65001") << BrokenUtf8 << u"windows-65001"_s;
+#endif
 }
 
 // Whatever the log holds, the document's text is what the host's decoding gives for the
@@ -102,18 +111,22 @@ void LogDocumentTest::positionsAndCodeUnitsCorrespond_data()
     QTest::addColumn<qint64>("at");      // where text is typed, a byte between characters
     QTest::addColumn<qsizetype>("unit"); // where it stands in the text
     QTest::addColumn<QString>("typed");
-    QTest::addRow("UTF-8") << mixedLog(40) << qint64(0) << qsizetype(0) << QString();
-    QTest::addRow("legacy") << mixedLog(40) + "\xe9" << qint64(0) << qsizetype(0) << QString();
+    QTest::addColumn<QString>("codePage");
+    const QString cp1252 = u"windows-1252"_s;
+    QTest::addRow("UTF-8") << mixedLog(40) << qint64(0) << qsizetype(0) << QString() << cp1252;
+    QTest::addRow("legacy") << mixedLog(40) + "\xe9" << qint64(0) << qsizetype(0) << QString() << cp1252;
     QTest::addRow("UTF-16") << QByteArray("\xff\xfe"
                                           "a\0\r\0\n\0\x3d\xd8\x00\xde"
                                           "b\0",
                                           12)
-                            << qint64(0) << qsizetype(0) << QString();
-    QTest::addRow("UTF-8 mark") << "\xef\xbb\xbf" + mixedLog(5) << qint64(0) << qsizetype(0) << QString();
-    QTest::addRow("typed surrogate pair") << "ab\r\ncd"_ba << qint64(2) << qsizetype(2) << u"x\U0001F600y"_s;
+                            << qint64(0) << qsizetype(0) << QString() << cp1252;
+    QTest::addRow("UTF-8 mark") << "\xef\xbb\xbf" + mixedLog(5) << qint64(0) << qsizetype(0) << QString() << cp1252;
+    QTest::addRow("typed surrogate pair") << "ab\r\ncd"_ba << qint64(2) << qsizetype(2) << u"x\U0001F600y"_s << cp1252;
     // Past the stretch the document reads when it opens, for its line break.
     QTest::addRow("no UTF-8 past a typed piece, read before the scan tells")
-        << "caf\xc3\xa9 " + QByteArray(70000, 'x') + "\xe9" << qint64(6) << qsizetype(6) << u"t"_s;
+        << "caf\xc3\xa9 " + QByteArray(70000, 'x') + "\xe9" << qint64(6) << qsizetype(6) << u"t"_s << cp1252;
+    QTest::addRow("legacy code page UTF-8 (65001)")
+        << BrokenUtf8 + mixedLog(3) << qint64(0) << qsizetype(0) << QString() << u"UTF-8"_s;
 }
 
 // Each code unit of the text maps to the position of its character, and back; the text is
@@ -124,8 +137,10 @@ void LogDocumentTest::positionsAndCodeUnitsCorrespond()
     QFETCH(qint64, at);
     QFETCH(qsizetype, unit);
     QFETCH(QString, typed);
-    const QString expected = Legacy.decode(bytes).insert(unit, typed);
-    const auto document = documentOf(bytes);
+    QFETCH(QString, codePage);
+    const FileCodePage pages = FileCodePage::named(codePage);
+    const QString expected = pages.decode(bytes).insert(unit, typed);
+    const auto document = documentOf(bytes, pages);
     document->replace(at, at, typed);
     QCOMPARE(document->text(0, document->size()), expected);
     // Every unit near the ends, every few in between.
