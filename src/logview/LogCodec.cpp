@@ -324,7 +324,11 @@ qsizetype LogCodec::completePart(qint64 offset, QByteArrayView bytes, bool atEnd
         const qint64 end = offset + bytes.size();
         if (end <= m_textStart)
             return bytes.size();
-        return bytes.size() - qsizetype((end - m_textStart) % unitBytes());
+        const qsizetype whole = bytes.size() - qsizetype((end - m_textStart) % unitBytes());
+        // Nor between the halves of a surrogate pair.
+        const bool endsInPair = unitBytes() == 2 && whole >= 2 && offset + whole - 2 >= m_textStart &&
+                                QChar::isHighSurrogate(unit16(bytes[whole - 2], bytes[whole - 1]));
+        return endsInPair ? whole - 2 : whole;
     }
     }
 }

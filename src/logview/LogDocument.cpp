@@ -89,13 +89,21 @@ private:
     quint64 m_clock = 0;
 };
 
-LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, QObject* parent)
+LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, LogEnd end,
+                         QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_cache(std::make_unique<BlockCache>(m_source)),
-      m_bytes(m_source->currentSize().value_or(0)), m_codec(LogCodec::forLog({}, codePage))
+      m_seen(m_source->currentSize().value_or(0)), m_bytes(m_seen), m_end(end), m_codec(LogCodec::forLog({}, codePage))
 {
     m_codec = LogCodec::forLog(readLog(0, std::min<qint64>(4, m_bytes)), codePage);
+    m_bytes = wholeCharactersEnd(m_seen);
     m_table.appendLog(0, m_bytes);
     m_lineBreak = firstLineBreak();
+    // Reading the log's start can show it is no UTF-8, which ends its characters elsewhere.
+    if (const qint64 whole = wholeCharactersEnd(m_seen); whole != m_bytes) {
+        m_bytes = whole;
+        m_table = PieceTable();
+        m_table.appendLog(0, m_bytes);
+    }
     m_scan = std::make_unique<LogScan>(m_codec, m_legacyWanted);
     startScan();
 }
@@ -190,7 +198,14 @@ void LogDocument::takeLegacy() const
     useCodec(m_codec.legacy());
     if (!m_codec.isSingleByte())
         m_index.clear(); // the scan starts afresh and indexes again
-    QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::reread, Qt::QueuedConnection);
+    auto* self = const_cast<LogDocument*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            Q_EMIT self->reread();
+            self->growTo(self->wholeCharactersEnd(self->m_seen)); // what was held back may be whole now
+        },
+        Qt::QueuedConnection);
 }
 
 // Code units counted in one code page say nothing of another.
@@ -310,21 +325,42 @@ qint64 LogDocument::byteAtUnits(qint64 units) const
 
 // ---- Growing
 
-bool LogDocument::takeInAppended()
+bool LogDocument::takeInAppended(LogEnd end)
 {
     if (!m_source)
         return false;
-    const qint64 grown = m_source->currentSize().value_or(m_bytes);
-    if (isLost() || grown <= m_bytes)
+    m_end = end;
+    m_seen = std::max(m_seen, m_source->currentSize().value_or(m_seen));
+    return !isLost() && growTo(wholeCharactersEnd(m_seen));
+}
+
+// Where the text of a log of so many bytes ends: at its end, or, while more may be written, at
+// the start of a last character that is not whole yet. Only what can never become a character
+// makes the log no UTF-8.
+qint64 LogDocument::wholeCharactersEnd(qint64 size) const
+{
+    if (m_end == LogEnd::Final || size == 0)
+        return size;
+    constexpr qint64 Reach = 4096; // enough to find where a character starts in every code page
+    const qint64 from = std::max<qint64>(0, size - Reach);
+    const std::optional<QByteArray> tail = m_source->read(from, size - from);
+    if (!tail)
+        return m_bytes;
+    const qint64 last = m_codec.charStart(from, *tail, size - 1);
+    return last + m_codec.completePart(last, QByteArrayView(*tail).sliced(last - from), false);
+}
+
+bool LogDocument::growTo(qint64 bytes)
+{
+    if (bytes <= m_bytes)
         return false;
-    const qint64 old = m_bytes;
-    m_bytes = grown;
+    const qint64 old = std::exchange(m_bytes, bytes);
     m_cache->forgetLast();
     const qint64 from = size();
-    m_table.appendLog(old, grown);
+    m_table.appendLog(old, bytes);
     if (!m_scanThread || m_scanThread->isFinished())
         startScan();
-    Q_EMIT appended(from, grown - old);
+    Q_EMIT appended(from, bytes - old);
     return true;
 }
 
@@ -364,6 +400,7 @@ void LogDocument::takeReport(const ScanReport& report)
     if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8) {
         useCodec(report.codec); // the scan found first that the log is no UTF-8
         Q_EMIT reread();
+        growTo(wholeCharactersEnd(m_seen));
     }
     if (report.codec.kind() == m_codec.kind())
         m_index.add(report.points, report.frontier);

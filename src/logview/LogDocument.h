@@ -29,12 +29,20 @@ struct ScanReport;
 // background: that decides its code page (it can turn out to be no UTF-8 after all, which
 // rereads the whole text), indexes where its characters lie, and finds what its status line
 // is made of.
+// Whether more may still be written to a log, or it is known to be complete (its writer has
+// ended). While more may come, a character that the log ends inside of is held back, since its
+// writer may not have written all its bytes yet: it is taken in once they are there, or as it
+// stands once the log is complete.
+enum class LogEnd { MayGrow, Final };
+
 class LogDocument : public QObject
 {
     Q_OBJECT
 
 public:
-    LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, QObject* parent = nullptr);
+    // A log, as far as it has been written now.
+    LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, LogEnd end,
+                QObject* parent = nullptr);
     // A document of a text alone.
     explicit LogDocument(const QString& text, QObject* parent = nullptr);
     ~LogDocument() override;
@@ -66,8 +74,8 @@ public:
 
     // Takes in the bytes appended to the log since it was opened or last grew: they are
     // shown after everything else and scanned; edits and positions before them stay.
-    // False when the log has not grown.
-    bool takeInAppended();
+    // False when the document has not grown.
+    bool takeInAppended(LogEnd end = LogEnd::MayGrow);
 
     // What a search reads in a thread of its own: the document as it stands.
     struct Snapshot
@@ -106,6 +114,8 @@ private:
     };
 
     QByteArray readLog(qint64 from, qint64 to) const;
+    qint64 wholeCharactersEnd(qint64 size) const;
+    bool growTo(qint64 bytes);
     QString firstLineBreak() const;
     void takeLegacy() const;
     void useCodec(const LogCodec& codec) const;
@@ -121,7 +131,9 @@ private:
 
     std::shared_ptr<const LogSource> m_source;
     std::unique_ptr<BlockCache> m_cache;
-    qint64 m_bytes = 0; // of the log that the document holds
+    qint64 m_seen = 0;  // how far the log reached when last looked at
+    qint64 m_bytes = 0; // how much of that the document holds
+    LogEnd m_end = LogEnd::MayGrow;
     mutable LogCodec m_codec;
     mutable LogIndex m_index;
     mutable std::map<qint64, qint64> m_counted; // byte -> units, counted past the index on request

@@ -98,32 +98,35 @@ QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
     return bytes;
 }
 
+// The character at a byte, where UTF-8 is read with replacement characters.
 struct Utf8Char
 {
-    qsizetype length;
-    bool valid; // a whole sequence, not a broken piece
+    qsizetype length; // its bytes
+    qsizetype needed; // the bytes of the sequence its first byte starts; 0 when it starts none
+
+    bool valid() const { return length == needed; }
 };
 
 Utf8Char utf8CharAt(QByteArrayView bytes, qsizetype at)
 {
     const uchar lead = uchar(bytes[at]);
-    const qsizetype length = lead < 0x80                    ? 1
+    const qsizetype needed = lead < 0x80                    ? 1
                              : lead >= 0xC2 && lead <= 0xDF ? 2
                              : lead >= 0xE0 && lead <= 0xEF ? 3
                              : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                             : 0;
-    if (length == 0)
-        return {1, false};
+    if (needed == 0)
+        return {1, 0};
     // The range the byte after the lead may take, by Unicode's table of well-formed sequences.
     const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
     const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     qsizetype taken = 1;
-    for (; taken < length && at + taken < bytes.size(); ++taken) {
+    for (; taken < needed && at + taken < bytes.size(); ++taken) {
         const uchar next = uchar(bytes[at + taken]);
         if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF))
             break;
     }
-    return {taken, taken == length};
+    return {taken, needed};
 }
 
 // Valid stretches as Qt decodes them, each broken piece as one U+FFFD, as Windows reads
@@ -135,7 +138,7 @@ QString decodeUtf8WithReplacements(QByteArrayView bytes)
     qsizetype valid = 0; // where the stretch of valid sequences so far began
     for (qsizetype at = 0; at < bytes.size();) {
         const Utf8Char character = utf8CharAt(bytes, at);
-        if (character.valid) {
+        if (character.valid()) {
             at += character.length;
             continue;
         }
@@ -144,6 +147,18 @@ QString decodeUtf8WithReplacements(QByteArrayView bytes)
         valid = at += character.length;
     }
     return text + QString::fromUtf8(bytes.sliced(valid));
+}
+
+// Whether the last bytes start a sequence and are fewer than it takes, valid so far or not:
+// the decoder then still waits for more rather than call them wrong.
+bool endsInsideASequence(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.size() - 1; at >= 0 && at >= bytes.size() - 3; --at) {
+        if ((uchar(bytes[at]) & 0xC0) == 0x80)
+            continue;
+        return utf8CharAt(bytes, at).needed > bytes.size() - at;
+    }
+    return false;
 }
 
 bool isUtf8Name(const QString& name)
@@ -268,15 +283,13 @@ std::optional<FileCodePage::ByteOrderMark> FileCodePage::byteOrderMark(QByteArra
 
 qsizetype FileCodePage::unfinishedUtf8Tail(QByteArrayView bytes)
 {
-    qsizetype continuations = 0;
-    while (continuations < 3 && continuations < bytes.size() &&
-           (uchar(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80)
-        ++continuations;
-    if (continuations == bytes.size())
-        return 0;
-    const uchar lead = uchar(bytes[bytes.size() - 1 - continuations]);
-    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > continuations + 1 ? continuations + 1 : 0;
+    for (qsizetype at = bytes.size() - 1; at >= 0 && at >= bytes.size() - 3; --at) {
+        if ((uchar(bytes[at]) & 0xC0) == 0x80)
+            continue;
+        const Utf8Char last = utf8CharAt(bytes, at);
+        return at + last.length == bytes.size() && last.length < last.needed ? last.length : 0;
+    }
+    return 0;
 }
 
 QString FileCodePage::decode(const QByteArray& bytes) const
@@ -295,7 +308,7 @@ QString FileCodePage::decode(const QByteArray& bytes) const
             break;
     }
     // A sequence the file never finishes makes it no UTF-8 file, as a bad byte does.
-    if (utf8.hasError() || unfinishedUtf8Tail(bytes) > 0) {
+    if (utf8.hasError() || endsInsideASequence(bytes)) {
         text = QString(); // a large file is not held twice while it is read again
         return decodeLegacy(bytes);
     }

@@ -52,7 +52,7 @@ public:
     };
     static std::optional<ByteOrderMark> byteOrderMark(QByteArrayView start);
     // How many of the last bytes start a UTF-8 sequence that more bytes could still finish;
-    // 0 when the bytes end between characters.
+    // 0 when the bytes end between characters, or in what no bytes could make valid.
     static qsizetype unfinishedUtf8Tail(QByteArrayView bytes);
 
     struct Encoded

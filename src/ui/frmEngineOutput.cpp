@@ -118,7 +118,7 @@ LogDocument* frmEngineOutput::openOutput()
     const std::shared_ptr<FileLogSource> source = FileLogSource::open(m_run->outputPath());
     if (!source)
         return new LogDocument(u"<unable to read the output of the engine>"_s, this);
-    auto* document = new LogDocument(source, m_codePage, this);
+    auto* document = new LogDocument(source, m_codePage, m_run->end() ? LogEnd::Final : LogEnd::MayGrow, this);
     connect(document, &LogDocument::lost, this, &frmEngineOutput::readOutputAnew);
     return document;
 }
@@ -130,8 +130,6 @@ void frmEngineOutput::readOutputAnew()
     txtEngineOutput->showAnew(m_document);
     old->deleteLater();
     lblNotice->announce(u"The output file changed under this window: what you see has been read again."_s);
-    if (m_run->end())
-        m_document->takeInAppended();
 }
 
 // The status line is also what screen readers hear for the label.
@@ -143,5 +141,5 @@ void frmEngineOutput::showEnd()
     if (!m_run->end())
         return;
     m_follow->stop();
-    m_document->takeInAppended(); // all the engine wrote before it ended
+    m_document->takeInAppended(LogEnd::Final); // all the engine wrote before it ended
 }

@@ -58,7 +58,7 @@ LogDocument* OpenedLog(const QString& logPath, const FileCodePage& codePage, QOb
     const std::shared_ptr<FileLogSource> source = FileLogSource::open(logPath);
     if (!source || source->currentSize().value_or(0) == 0)
         return nullptr;
-    auto document = std::make_unique<LogDocument>(source, codePage);
+    auto document = std::make_unique<LogDocument>(source, codePage, LogEnd::MayGrow);
     if (document->size() <= document->codec().textStart()) // a byte-order mark and nothing else
         return nullptr;
     document->setParent(parent);

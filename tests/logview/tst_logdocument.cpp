@@ -23,6 +23,8 @@ private Q_SLOTS:
     void indexPointsAgreeWithTheText();
     void editsKeepTheTextAQStringWouldHold();
     void appendedBytesAreTakenInAfterTheEdits();
+    void aCharacterCutAtTheEndOfAGrowingLogIsHeldBack_data();
+    void aCharacterCutAtTheEndOfAGrowingLogIsHeldBack();
     void lineBreakForNewLinesIsTheLogsOwn_data();
     void lineBreakForNewLinesIsTheLogsOwn();
     void sectionsAreTheLines_data();
@@ -37,7 +39,7 @@ const FileCodePage Legacy = FileCodePage::named(u"windows-1252"_s);
 
 std::unique_ptr<LogDocument> documentOf(const QByteArray& bytes, const FileCodePage& codePage = Legacy)
 {
-    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), codePage);
+    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), codePage, LogEnd::Final);
 }
 
 QByteArray mixedLog(int lines)
@@ -195,7 +197,7 @@ void LogDocumentTest::editsKeepTheTextAQStringWouldHold()
 void LogDocumentTest::appendedBytesAreTakenInAfterTheEdits()
 {
     auto source = std::make_shared<MemoryLogSource>("Start\r\n"_ba);
-    LogDocument document(source, Legacy);
+    LogDocument document(source, Legacy, LogEnd::Final);
     QTRY_VERIFY(document.isScanned());
     QCOMPARE(document.facts()->completed, false);
     document.replace(document.size(), document.size(), u"typed"_s);
@@ -210,6 +212,69 @@ void LogDocumentTest::appendedBytesAreTakenInAfterTheEdits()
              u"start\r\ntypedDocumentation generation took 3 s.\r\nDOCUMENTATION GENERATION COMPLETE\r\n"_s);
     QTRY_VERIFY(document.isScanned());
     QCOMPARE(StatusLineOf(*document.facts()), u"Time Taken: 3 s       Documentation Process Completed?: Yes"_s);
+}
+
+void LogDocumentTest::aCharacterCutAtTheEndOfAGrowingLogIsHeldBack_data()
+{
+    QTest::addColumn<QByteArrayList>("writes"); // as the writer flushes them
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QStringList>("shown"); // after each write
+    QTest::addColumn<QString>("complete");  // once the writer has ended
+    const QString cp1252 = u"windows-1252"_s;
+    QTest::addRow("a flush inside a character")
+        << QByteArrayList{"Documenting caf\xc3", "\xa9 done\n"} << cp1252
+        << QStringList{u"Documenting caf"_s, u"Documenting caf\u00e9 done\n"_s} << u"Documenting caf\u00e9 done\n"_s;
+    QTest::addRow("four bytes in three flushes")
+        << QByteArrayList{"a\xf0\x9f", "\x98", "\x80 b"} << cp1252 << QStringList{u"a"_s, u"a"_s, u"a\U0001F600 b"_s}
+        << u"a\U0001F600 b"_s;
+    QTest::addRow("never finished: no UTF-8 once the log is complete")
+        << QByteArrayList{"caf\xc3"} << cp1252 << QStringList{u"caf"_s} << u"caf\u00c3"_s;
+    QTest::addRow("what can never be a character: no UTF-8 at once")
+        << QByteArrayList{"caf\xc3\xa9 \xf4\x90", "\x80"} << cp1252
+        << QStringList{u"caf\u00c3\u00a9 \u00f4\u0090"_s, u"caf\u00c3\u00a9 \u00f4\u0090\u20ac"_s}
+        << u"caf\u00c3\u00a9 \u00f4\u0090\u20ac"_s;
+    QTest::addRow("UTF-16, a unit cut in two") << QByteArrayList{QByteArray("\xff\xfe"
+                                                                            "a\0b",
+                                                                            5),
+                                                                 QByteArray("\0", 1)}
+                                               << cp1252 << QStringList{u"a"_s, u"ab"_s} << u"ab"_s;
+    QTest::addRow("UTF-16, a surrogate pair cut in two")
+        << QByteArrayList{QByteArray("\xff\xfe"
+                                     "a\0\x3d\xd8",
+                                     6),
+                          QByteArray("\x00\xde", 2)}
+        << cp1252 << QStringList{u"a"_s, u"a\U0001F600"_s} << u"a\U0001F600"_s;
+    QTest::addRow("Shift_JIS, a lead byte at the end")
+        << QByteArrayList{"\x93\xfa\x96\x7b\r\n\x83", "\x5c"} << u"windows-932"_s
+        << QStringList{u"\u65e5\u672c\r\n"_s, u"\u65e5\u672c\r\n\u30bd"_s} << u"\u65e5\u672c\r\n\u30bd"_s;
+}
+
+// The writer of a log flushes where its buffer is full, which can be inside a character: the
+// document shows the log without that character until its other bytes come, instead of taking
+// the whole log for no UTF-8. Only once the log is complete does a character never finished
+// count, as it does for the whole file.
+void LogDocumentTest::aCharacterCutAtTheEndOfAGrowingLogIsHeldBack()
+{
+    QFETCH(QByteArrayList, writes);
+    QFETCH(QString, codePage);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, complete);
+    const FileCodePage pages = FileCodePage::named(codePage);
+    auto source = std::make_shared<MemoryLogSource>(writes.first());
+    LogDocument document(source, pages, LogEnd::MayGrow);
+    for (qsizetype write = 0; write < writes.size(); ++write) {
+        if (write > 0) {
+            source->append(writes[write]);
+            document.takeInAppended();
+        }
+        QTRY_VERIFY(document.isScanned());
+        QCOMPARE(document.text(0, document.size()), shown[write]);
+        QCOMPARE(document.unitsBefore(document.size()), shown[write].size());
+    }
+    document.takeInAppended(LogEnd::Final);
+    QTRY_VERIFY(document.isScanned());
+    QCOMPARE(document.text(0, document.size()), complete);
+    QCOMPARE(complete, pages.decode(writes.join()));
 }
 
 void LogDocumentTest::lineBreakForNewLinesIsTheLogsOwn_data()

@@ -25,7 +25,7 @@ const FileCodePage Legacy = FileCodePage::named(u"windows-1252"_s);
 
 std::unique_ptr<LogDocument> documentOf(const QByteArray& bytes)
 {
-    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), Legacy);
+    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), Legacy, LogEnd::Final);
 }
 
 std::optional<SearchMatch> find(const LogDocument& document, const SearchRequest& request, qint64 from)

@@ -158,9 +158,9 @@ void ViewLogTest::viewerShowsTheLogAndItsSummary_data()
                                                      "DOCUMENTATION GENERATION COMPLETE\n"_ba
                                                   << u"Time Taken: <i>1</i> minute       "
                                                      u"Documentation Process Completed?: Yes"_s;
-    QTest::addRow("only a byte of a character: the legacy code page") << "\xc3"_ba
-                                                                      << u"Time Taken: Unknown       "
-                                                                         u"Documentation Process Completed?: No"_s;
+    QTest::addRow("a byte that starts no character: the legacy code page") << "\xc3\r\n"_ba
+                                                                           << u"Time Taken: Unknown       "
+                                                                              u"Documentation Process Completed?: No"_s;
 }
 
 void ViewLogTest::viewerShowsTheLogAndItsSummary()
@@ -179,16 +179,17 @@ void ViewLogTest::viewerShowsTheLogAndItsSummary()
 
 void ViewLogTest::emptyOrUnreadableLogSaysItCannotBeRead_data()
 {
-    QTest::addColumn<bool>("readable");
-    QTest::addRow("empty") << true;
-    QTest::addRow("unreadable") << false;
+    QTest::addColumn<QByteArray>("log"); // null: none that can be read
+    QTest::addRow("empty") << ""_ba;
+    QTest::addRow("unreadable") << QByteArray();
+    QTest::addRow("no character written whole yet") << "\xe2\x82"_ba;
 }
 
 void ViewLogTest::emptyOrUnreadableLogSaysItCannotBeRead()
 {
-    QFETCH(bool, readable);
-    if (readable)
-        writeLog({});
+    QFETCH(QByteArray, log);
+    if (!log.isNull())
+        writeLog(log);
     else
         m_platform.files = QSet<QString>{logPath()}; // it exists as far as the check goes, but cannot be read
     QDialog* viewer = openViewer();

@@ -70,8 +70,9 @@ PlainTextBox* PlainTextBoxTest::showBox(const QString& text, QSize size)
 // A log read from its bytes, so that edits leave pieces of the log and of typed text.
 PlainTextBox* PlainTextBoxTest::showLog(const QByteArray& bytes, QSize size)
 {
-    return showDocument(std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), FileCodePage::host()),
-                        size);
+    return showDocument(
+        std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), FileCodePage::host(), LogEnd::Final),
+        size);
 }
 
 // The rows as a screen reader reads them, line by line.
@@ -494,7 +495,7 @@ void PlainTextBoxTest::screenReadersReadTheTextThroughQAccessible()
 void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
 {
     auto source = std::make_shared<MemoryLogSource>("first line\r\n"_ba);
-    showDocument(std::make_unique<LogDocument>(source, FileCodePage::host()), {300, 200});
+    showDocument(std::make_unique<LogDocument>(source, FileCodePage::host(), LogEnd::Final), {300, 200});
     m_box->setCursorPosition(6);
     QTest::keyClicks(m_box.get(), u"typed "_s);
     source->append("second line\r\n");
@@ -511,7 +512,8 @@ void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
 void PlainTextBoxTest::aGrowingTextIsFollowedWhileItsEndIsInView()
 {
     auto source = std::make_shared<MemoryLogSource>("line 0\n"_ba);
-    PlainTextBox* box = showDocument(std::make_unique<LogDocument>(source, FileCodePage::host()), {300, 100});
+    PlainTextBox* box =
+        showDocument(std::make_unique<LogDocument>(source, FileCodePage::host(), LogEnd::Final), {300, 100});
     const auto grow = [&](int from) {
         for (int line = from; line < from + 30; ++line)
             source->append(u"line %1\n"_s.arg(line).toLatin1());
