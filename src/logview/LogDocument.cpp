@@ -16,6 +16,8 @@ namespace {
 constexpr qint64 LargeRead = 1 << 20;
 // Where the log's own line break is looked for.
 constexpr qint64 LineBreakReach = 64 * 1024;
+// Code units past the scan's reach are counted when asked for up to this many bytes.
+constexpr qint64 CountedAtOnce = 1 << 20;
 
 } // namespace
 
@@ -201,9 +203,10 @@ void LogDocument::takeLegacy() const
     auto* self = const_cast<LogDocument*>(this);
     QMetaObject::invokeMethod(
         self,
-        [self] {
+        [self, counted = countedEnd()] {
             Q_EMIT self->reread();
             self->growTo(self->wholeCharactersEnd(self->m_seen)); // what was held back may be whole now
+            self->tellCounted(counted);
         },
         Qt::QueuedConnection);
 }
@@ -242,11 +245,40 @@ qint64 LogDocument::positionAtUnits(qint64 units) const
             units -= piece.length;
             continue;
         }
+        // The unit's byte first, so that a piece that runs on past what the scan has counted is
+        // not counted to its end.
         const qint64 first = unitsAtByte(piece.start);
-        const qint64 count = unitsAtByte(piece.start + piece.length) - first;
-        if (units < count)
-            return charStart(start + byteAtUnits(first + units) - piece.start);
-        units -= count;
+        const qint64 end = piece.start + piece.length;
+        if (const qint64 byte = byteAtUnits(first + units); byte < end)
+            return charStart(start + byte - piece.start);
+        units -= unitsAtByte(end) - first;
+    }
+    return size();
+}
+
+qint64 LogDocument::countedEnd() const
+{
+    return positionOfByte(countedBytes());
+}
+
+// The log's bytes before this are counted, or few enough past the scan's reach to count at once.
+qint64 LogDocument::countedBytes() const
+{
+    const bool fixedWidth = m_codec.isSingleByte() || m_codec.unitBytes() == 2;
+    if (isScanned() || fixedWidth || m_bytes - m_index.frontier() <= CountedAtOnce)
+        return m_bytes;
+    return m_index.frontier();
+}
+
+// The first position whose log byte is at or after a byte: before it lie that byte's
+// predecessors and what was typed among them.
+qint64 LogDocument::positionOfByte(qint64 byte) const
+{
+    const std::vector<LogPiece>& pieces = m_table.pieces();
+    for (qsizetype index = 0; index < qsizetype(pieces.size()); ++index) {
+        const LogPiece& piece = pieces[size_t(index)];
+        if (!piece.isTyped() && piece.start + piece.length > byte)
+            return m_table.startOf(index) + std::max<qint64>(0, byte - piece.start);
     }
     return size();
 }
@@ -331,7 +363,16 @@ bool LogDocument::takeInAppended(LogEnd end)
         return false;
     m_end = end;
     m_seen = std::max(m_seen, m_source->currentSize().value_or(m_seen));
-    return !isLost() && growTo(wholeCharactersEnd(m_seen));
+    const qint64 counted = countedEnd();
+    const bool grew = !isLost() && growTo(wholeCharactersEnd(m_seen));
+    tellCounted(counted);
+    return grew;
+}
+
+void LogDocument::tellCounted(qint64 before)
+{
+    if (countedEnd() > before)
+        Q_EMIT counted(before, countedEnd());
 }
 
 // Where the text of a log of so many bytes ends: at its end, or, while more may be written, at
@@ -395,6 +436,13 @@ void LogDocument::takeReport(const ScanReport& report)
 {
     if (isLost())
         return;
+    const qint64 counted = countedEnd();
+    takeIn(report);
+    tellCounted(counted);
+}
+
+void LogDocument::takeIn(const ScanReport& report)
+{
     if (report.restarted)
         m_index.clear();
     if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8) {

@@ -61,6 +61,11 @@ public:
     qint64 unitsBefore(qint64 position) const;
     // The position of the character that holds a code unit; size() past the end.
     qint64 positionAtUnits(qint64 units) const;
+    // How far code units are counted already, so that the two above answer at once for any
+    // place before: the end, or, while the scan is still on its way through a log whose
+    // characters take varying numbers of bytes, the place it has reached. It grows as the scan
+    // goes on, which counted() tells.
+    qint64 countedEnd() const;
 
     const LogCodec& codec() const { return m_codec; }
     const LogIndex& index() const { return m_index; }
@@ -94,6 +99,8 @@ Q_SIGNALS:
     void reread();
     void appended(qint64 from, qint64 added);
     void scanned();
+    // The code units from..to (positions) are counted now.
+    void counted(qint64 from, qint64 to);
     // The log can no longer be read as it was: only a new reading of it shows it.
     void lost();
 
@@ -116,9 +123,12 @@ private:
     QByteArray readLog(qint64 from, qint64 to) const;
     qint64 wholeCharactersEnd(qint64 size) const;
     bool growTo(qint64 bytes);
+    void tellCounted(qint64 before);
     QString firstLineBreak() const;
     void takeLegacy() const;
     void useCodec(const LogCodec& codec) const;
+    qint64 countedBytes() const;
+    qint64 positionOfByte(qint64 byte) const;
     qint64 unitsAtByte(qint64 byte) const;
     qint64 byteAtUnits(qint64 units) const;
     IndexPoint nearestPoint(qint64 byte) const;
@@ -128,6 +138,7 @@ private:
 
     void startScan();
     void takeReport(const ScanReport& report);
+    void takeIn(const ScanReport& report);
 
     std::shared_ptr<const LogSource> m_source;
     std::unique_ptr<BlockCache> m_cache;

@@ -136,10 +136,11 @@ public:
 protected:
     PlainTextBox* box() const { return static_cast<PlainTextBox*>(widget()); }
     const LogDocument& document() const { return *box()->document(); }
-    qint64 position(qint64 offset) const { return document().positionAtUnits(offset); }
-    qint64 offset(qint64 position) const { return document().unitsBefore(position); }
+    // The text as far as its code units are counted, so that no question waits for a count.
+    qint64 position(qint64 offset) const { return document().positionAtUnits(std::min(offset, length())); }
+    qint64 offset(qint64 position) const { return document().unitsBefore(std::min(position, document().countedEnd())); }
 
-    qint64 length() const override { return offset(document().size()); }
+    qint64 length() const override { return document().unitsBefore(document().countedEnd()); }
     QString textIn(qint64 start, qint64 end) const override { return document().text(position(start), position(end)); }
     Range lineAround(qint64 at) const override
     {
@@ -229,6 +230,7 @@ void PlainTextBox::setDocument(LogDocument* document)
     connect(document, &LogDocument::edited, this, &PlainTextBox::documentEdited);
     connect(document, &LogDocument::reread, this, &PlainTextBox::documentReread);
     connect(document, &LogDocument::appended, this, &PlainTextBox::documentAppended);
+    connect(document, &LogDocument::counted, this, &PlainTextBox::tellInserted);
     updateScrollBar();
     viewport()->update();
     tellTextReplaced();
@@ -827,7 +829,7 @@ void PlainTextBox::placeCursor(qint64 anchor, qint64 cursor)
 // Screen readers hear of the caret, the selection and edits in code units of the whole text.
 int PlainTextBox::accessibleOffset(qint64 position) const
 {
-    return AccessibleText::interfaceOffset(m_document->unitsBefore(position));
+    return AccessibleText::interfaceOffset(m_document->unitsBefore(std::min(position, m_document->countedEnd())));
 }
 
 void PlainTextBox::tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const
@@ -905,39 +907,41 @@ void PlainTextBox::insert(const QString& text)
     ensureCaretVisible();
 }
 
-// The whole text may read differently now.
+// The whole text may read differently now: the event names no text, so screen readers ask
+// again for what they need.
 void PlainTextBox::tellTextReplaced()
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent replaced(this, QAccessible::TextUpdated);
+    QAccessibleTextUpdateEvent replaced(this, 0, QString(), QString());
     QAccessible::updateAccessibility(&replaced);
 }
 
-// A removal as long as a screen reader can take in; beyond that, only that the text changed.
+// Screen readers know the text as far as its code units are counted (see countedEnd): of a
+// change, they are told the part that lies there, with its text as long as they can take in.
 void PlainTextBox::tellRemoved(qint64 start, qint64 end)
 {
-    if (!QAccessible::isActive() || start == end)
+    end = std::min(end, m_document->countedEnd());
+    if (!QAccessible::isActive() || start >= end)
         return;
-    if (end - start > LongestTold) {
-        tellTextReplaced();
-        return;
-    }
-    QAccessibleTextRemoveEvent removed(this, accessibleOffset(start), m_document->text(start, end));
+    QAccessibleTextRemoveEvent removed(this, accessibleOffset(start), toldText(start, end));
     QAccessible::updateAccessibility(&removed);
 }
 
 // The text that now stands at start..end, as tellRemoved tells a removal.
 void PlainTextBox::tellInserted(qint64 start, qint64 end)
 {
-    if (!QAccessible::isActive() || start == end)
+    end = std::min(end, m_document->countedEnd());
+    if (!QAccessible::isActive() || start >= end)
         return;
-    if (end - start > LongestTold) {
-        tellTextReplaced();
-        return;
-    }
-    QAccessibleTextInsertEvent inserted(this, accessibleOffset(start), m_document->text(start, end));
+    QAccessibleTextInsertEvent inserted(this, accessibleOffset(start), toldText(start, end));
     QAccessible::updateAccessibility(&inserted);
+}
+
+// Beyond what a screen reader can take in, only where the change is: it asks for the text.
+QString PlainTextBox::toldText(qint64 start, qint64 end) const
+{
+    return end - start > LongestTold ? QString() : m_document->text(start, end);
 }
 
 void PlainTextBox::deleteFromCaret(Move move)
@@ -990,7 +994,6 @@ void PlainTextBox::documentAppended(qint64 from)
         placeCursor(m_document->size(), m_document->size());
     if (endInView)
         showPosition(m_document->size());
-    tellInserted(from, m_document->size());
     updateScrollBar();
     viewport()->update();
 }

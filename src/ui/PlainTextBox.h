@@ -167,6 +167,7 @@ private:
     void tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const;
     void tellRemoved(qint64 start, qint64 end);
     void tellInserted(qint64 start, qint64 end);
+    QString toldText(qint64 start, qint64 end) const;
     void tellTextReplaced();
     void deleteFromCaret(Move move);
     void restartBlink();

@@ -8,8 +8,11 @@
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void editingMatchesAQStringModel_data();
     void editingMatchesAQStringModel();
     void screenReadersReadTheTextThroughQAccessible();
+    void screenReadersAreAnsweredFromWhatTheScanHasCounted();
     void textAppendedToTheLogIsShownAfterTheEdits();
     void aGrowingTextIsFollowedWhileItsEndIsInView();
     void aReadOnlyBoxSelectsAndCopiesButTakesNoEdits();
@@ -488,6 +492,67 @@ void PlainTextBoxTest::screenReadersReadTheTextThroughQAccessible()
     QVERIFY(editor);
     editor->replaceText(12, 16, u"tea"_s);
     QCOMPARE(reader->text(0, reader->characterCount()), u"first line\r\ntea \U0001F600 two\nthird"_s);
+}
+
+namespace {
+
+// A log in memory that counts what the window's own thread reads of it.
+class CountedLogSource : public MemoryLogSource
+{
+public:
+    using MemoryLogSource::MemoryLogSource;
+
+    std::optional<QByteArray> read(qint64 offset, qint64 length) const override
+    {
+        if (QThread::currentThread() == qApp->thread())
+            m_readHere += length;
+        return MemoryLogSource::read(offset, length);
+    }
+
+    mutable std::atomic<qint64> m_readHere = 0;
+};
+
+} // namespace
+
+// A screen reader's questions are answered from the text as far as the scan has counted its
+// code units: none of them makes the window count the rest of a large log. The text grows as
+// the scan goes on, and each stretch it gains is told as inserted.
+void PlainTextBoxTest::screenReadersAreAnsweredFromWhatTheScanHasCounted()
+{
+    const QByteArray line = "caf\xc3\xa9 \xf0\x9f\x98\x80 a line of the log\r\n";
+    const QByteArray bytes = line.repeated((24 << 20) / line.size());
+    const QString text = QString::fromUtf8(bytes);
+    auto source = std::make_shared<CountedLogSource>(bytes);
+    m_document = std::make_unique<LogDocument>(source, FileCodePage::host(), LogEnd::Final);
+    QSignalSpy counted(m_document.get(), &LogDocument::counted);
+    m_box = std::make_unique<PlainTextBox>();
+    m_box->resize(300, 200);
+    m_box->setDocument(m_document.get()); // not shown: the scan's reports wait
+    m_box->setCursorPosition(m_document->size());
+
+    source->m_readHere = 0;
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(m_box.get())->textInterface();
+    const int known = reader->characterCount();
+    QVERIFY(known < text.size());
+    QVERIFY(reader->cursorPosition() <= known);
+    int start = 0;
+    int end = 0;
+    reader->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    reader->textAtOffset(known, QAccessible::WordBoundary, &start, &end);
+    reader->setSelection(0, 0, known);
+    QCOMPARE(reader->text(0, std::min(known, 100)), text.left(std::min(known, 100)));
+    QVERIFY2(source->m_readHere < 4 << 20, qPrintable(QString::number(source->m_readHere)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_document->isScanned(), 30000);
+    QCOMPARE(reader->characterCount(), text.size());
+    qint64 told = known;
+    for (const QList<QVariant>& stretch : counted) {
+        QCOMPARE(m_document->unitsBefore(stretch[0].toLongLong()), told);
+        told = m_document->unitsBefore(stretch[1].toLongLong());
+    }
+    QCOMPARE(told, text.size());
+    reader->setCursorPosition(text.size() - 3);
+    QCOMPARE(reader->textAtOffset(text.size() - 3, QAccessible::LineBoundary, &start, &end), QString::fromUtf8(line));
 }
 
 // As a window that follows a growing file takes in what was appended: the caret and what was
