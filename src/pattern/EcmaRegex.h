@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,11 @@ public:
     int captureCount() const;
     // The leftmost match that starts at or after from.
     std::optional<EcmaMatch> match(QStringView input, qsizetype from = 0) const;
+    // The same match's span in a text too long to hold at once: `next` gives the text a piece at
+    // a time from `from` on, each piece going on where the last one ended (and staying valid until
+    // the next call), and an empty piece at the text's end. Memory does not grow with the text,
+    // and the work grows linearly with it.
+    std::optional<EcmaSpan> matchInPieces(qint64 from, const std::function<QStringView()>& next) const;
 
 private:
     friend class EcmaSearcher;
