@@ -259,7 +259,7 @@ bool piecesGiveTheSameMatch(const ProgramPattern& pattern, const QString& input)
         given += length;
         return QStringView(input).sliced(given - length, length);
     };
-    const std::optional<EcmaSpan> pieces = pattern.compiled.matchInPieces(0, next);
+    const std::optional<EcmaSpan> pieces = EcmaPieceMatcher(pattern.compiled).match(0, next);
     if (!whole || !pieces)
         return whole.has_value() == pieces.has_value();
     return whole->start() == pieces->start && whole->end() == pieces->end;

@@ -31,8 +31,9 @@ struct SearchMatch
 // Searches a document in a thread of its own, so the window never waits for it, also while
 // the document is still being scanned. Downwards it finds the first match that starts at or
 // after a position, upwards the last that starts before it. A pattern never matches the empty
-// text here (there would be nothing to select), and it is matched within each line, or, in a
-// line of more than a million characters, within each million.
+// text here (there would be nothing to select), and it is matched against each whole line, "^"
+// and "$" being the line's own start and end; a line too long to decode at once is given to the
+// pattern engine in pieces.
 class LogSearch : public QObject
 {
     Q_OBJECT

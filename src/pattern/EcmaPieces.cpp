@@ -39,14 +39,20 @@ struct Waiting
     qint64 start;
 };
 
-class PieceMatcher
+} // namespace
+
+class EcmaPieceMatcher::Machine
 {
 public:
-    explicit PieceMatcher(const Program& program) : m_program(program), m_visited(program.code.size() * 2, 0) {}
+    explicit Machine(const Program& program) : m_program(program), m_visited(program.code.size() * 2, 0) {}
 
     std::optional<EcmaSpan> match(qint64 from, const std::function<QStringView()>& next)
     {
         m_next = &next;
+        m_piece = {};
+        m_at = 0;
+        m_match.reset();
+        m_ways.clear();
         for (qint64 position = from;; ++position) {
             const bool atEnd = !haveUnit();
             if (m_ways.empty() && !mayStartAt(position))
@@ -209,9 +215,11 @@ private:
     quint64 m_generation = 0;
 };
 
-} // namespace
+EcmaPieceMatcher::EcmaPieceMatcher(const EcmaRegex& regex) : m_machine(std::make_unique<Machine>(*regex.m_program)) {}
+EcmaPieceMatcher::EcmaPieceMatcher(EcmaPieceMatcher&&) noexcept = default;
+EcmaPieceMatcher::~EcmaPieceMatcher() = default;
 
-std::optional<EcmaSpan> EcmaRegex::matchInPieces(qint64 from, const std::function<QStringView()>& next) const
+std::optional<EcmaSpan> EcmaPieceMatcher::match(qint64 from, const std::function<QStringView()>& next)
 {
-    return PieceMatcher(*m_program).match(from, next);
+    return m_machine->match(from, next);
 }

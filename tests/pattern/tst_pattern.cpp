@@ -534,7 +534,8 @@ void PatternTest::aTextInPiecesGivesTheMatchOfTheWholeText()
             return piece;
         };
         const std::optional<EcmaMatch> whole = regex->match(text, from);
-        const std::optional<EcmaSpan> pieces = from > text.size() ? std::nullopt : regex->matchInPieces(from, next);
+        const std::optional<EcmaSpan> pieces =
+            from > text.size() ? std::nullopt : EcmaPieceMatcher(*regex).match(from, next);
         const QString context = pattern + u" on \""_s + text + u"\" from "_s + QString::number(from);
         QVERIFY2(whole.has_value() == pieces.has_value(), qPrintable(context));
         if (whole) {
