@@ -191,6 +191,8 @@ QString LogCodec::decodeLegacy(QByteArrayView bytes, std::vector<qint32>* offset
         return text;
     }
     std::vector<qint32> starts = legacyCharStarts(bytes);
+    if (m_legacyUtf8 && qsizetype(starts.size()) != text.size())
+        return withSecondHalves(bytes, std::move(text), starts, offsets);
     if (qsizetype(starts.size()) != text.size())
         return decodeEach(bytes, starts, offsets);
     starts.push_back(qint32(bytes.size()));
@@ -225,6 +227,20 @@ QString LogCodec::decodeWide(QByteArrayView bytes, std::vector<qint32>* offsets)
     return decodeEach(bytes, starts, offsets);
 }
 
+// UTF-8 read with replacement characters: only a whole sequence of four bytes gives two units.
+QString LogCodec::withSecondHalves(QByteArrayView bytes, QString text, const std::vector<qint32>& starts,
+                                   std::vector<qint32>* offsets) const
+{
+    offsets->clear();
+    offsets->reserve(size_t(text.size()) + 1);
+    for (size_t index = 0; index < starts.size(); ++index) {
+        const qsizetype end = index + 1 < starts.size() ? starts[index + 1] : bytes.size();
+        offsets->insert(offsets->end(), end - starts[index] == 4 ? 2 : 1, starts[index]);
+    }
+    offsets->push_back(qint32(bytes.size()));
+    return text;
+}
+
 // One character at a time, where characters and code units do not pair off.
 QString LogCodec::decodeEach(QByteArrayView bytes, const std::vector<qint32>& starts,
                              std::vector<qint32>* offsets) const
@@ -245,7 +261,7 @@ QString LogCodec::decodeEach(QByteArrayView bytes, const std::vector<qint32>& st
     return text;
 }
 
-qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position) const
+qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position, bool offsetStartsOne) const
 {
     const qint64 end = offset + bytes.size();
     const auto byteAt = [&](qint64 at) { return bytes[qsizetype(at - offset)]; };
@@ -261,7 +277,7 @@ qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position)
             return position;
         if (m_legacyUtf8)
             return utf8CharStart(offset, bytes, position);
-        qint64 known = offset == 0 ? 0 : -1;
+        qint64 known = offset == 0 || offsetStartsOne ? offset : -1;
         for (qint64 at = std::min(position, end) - 1; at >= offset; --at) {
             if (uchar(byteAt(at)) < BelowEveryTrailByte) {
                 known = at + 1;

@@ -94,19 +94,13 @@ private:
 LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, LogEnd end,
                          QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_cache(std::make_unique<BlockCache>(m_source)),
-      m_seen(m_source->currentSize().value_or(0)), m_bytes(m_seen), m_end(end), m_codec(LogCodec::forLog({}, codePage))
+      m_seen(m_source->currentSize().value_or(0)), m_bytes(m_seen), m_end(end), m_codePage(codePage),
+      m_codec(LogCodec::forLog({}, codePage))
 {
-    m_codec = LogCodec::forLog(readLog(0, std::min<qint64>(4, m_bytes)), codePage);
-    m_bytes = wholeCharactersEnd(m_seen);
-    m_table.appendLog(0, m_bytes);
+    decideCodec();
+    takeInWholeCharacters();
     m_lineBreak = firstLineBreak();
-    // Reading the log's start can show it is no UTF-8, which ends its characters elsewhere.
-    if (const qint64 whole = wholeCharactersEnd(m_seen); whole != m_bytes) {
-        m_bytes = whole;
-        m_table = PieceTable();
-        m_table.appendLog(0, m_bytes);
-    }
-    m_scan = std::make_unique<LogScan>(m_codec, m_legacyWanted);
+    takeInWholeCharacters(); // reading the log's start can show it is no UTF-8, which ends characters elsewhere
     startScan();
 }
 
@@ -327,8 +321,8 @@ qint64 LogDocument::unitsAtByte(qint64 byte) const
         return byte;
     if (m_codec.unitBytes() == 2)
         return (std::max<qint64>(0, byte - m_codec.textStart()) + 1) / 2; // a last odd byte is a unit too
-    if (m_scannedUnits && byte == m_scannedTo)
-        return *m_scannedUnits; // the whole log, as the scan counted it
+    if (m_scannedUnits && byte == m_scanFrontier)
+        return *m_scannedUnits; // as far as the scan went, as it counted it
     const LogCodec::Kind kind = m_codec.kind();
     IndexPoint point = nearestPoint(byte);
     while (point.byte < byte && m_codec.kind() == kind)
@@ -378,16 +372,41 @@ void LogDocument::tellCounted(qint64 before)
 // Where the text of a log of so many bytes ends: at its end, or, while more may be written, at
 // the start of a last character that is not whole yet. Only what can never become a character
 // makes the log no UTF-8.
+// The code page that the log's first bytes call for, before anything of it is taken in.
+void LogDocument::decideCodec()
+{
+    if (m_scanThread)
+        m_scanThread->wait();
+    m_codec = LogCodec::forLog(m_source->read(0, std::min<qint64>(4, m_seen)).value_or(QByteArray()), m_codePage);
+    m_scan = std::make_unique<LogScan>(m_codec, m_legacyWanted);
+}
+
+// Before anything is shown: the log's bytes as far as their characters are whole.
+void LogDocument::takeInWholeCharacters()
+{
+    m_bytes = wholeCharactersEnd(m_seen);
+    m_cache->forgetLast();
+    m_table = PieceTable();
+    m_table.appendLog(0, m_bytes);
+}
+
 qint64 LogDocument::wholeCharactersEnd(qint64 size) const
 {
     if (m_end == LogEnd::Final || size == 0)
         return size;
-    constexpr qint64 Reach = 4096; // enough to find where a character starts in every code page
-    const qint64 from = std::max<qint64>(0, size - Reach);
+    // Too short yet to tell whether it starts with a byte-order mark.
+    if (size < 4 && FileCodePage::mayStartAMark(m_source->read(0, size).value_or(QByteArray())))
+        return 0;
+    // Enough to find where a character starts in every code page, reading on from a known start
+    // where the code page needs one and the index has one near.
+    constexpr qint64 Reach = 4096;
+    const qint64 known = nearestPoint(size - 1).byte;
+    const bool fromKnown = m_codec.needsKnownStart() && size - known <= 2 * LogIndex::Spacing;
+    const qint64 from = fromKnown ? known : std::max<qint64>(0, size - Reach);
     const std::optional<QByteArray> tail = m_source->read(from, size - from);
     if (!tail)
         return m_bytes;
-    const qint64 last = m_codec.charStart(from, *tail, size - 1);
+    const qint64 last = m_codec.charStart(from, *tail, size - 1, fromKnown);
     return last + m_codec.completePart(last, QByteArrayView(*tail).sliced(last - from), false);
 }
 
@@ -395,6 +414,8 @@ bool LogDocument::growTo(qint64 bytes)
 {
     if (bytes <= m_bytes)
         return false;
+    if (m_bytes == 0)
+        decideCodec(); // nothing was taken in yet: the first bytes tell the code page now
     const qint64 old = std::exchange(m_bytes, bytes);
     m_cache->forgetLast();
     const qint64 from = size();
@@ -407,7 +428,7 @@ bool LogDocument::growTo(qint64 bytes)
 
 LogDocument::Snapshot LogDocument::snapshot() const
 {
-    return {m_source, m_bytes, m_codec, m_table};
+    return {m_source, m_bytes, m_codec, m_table, m_codec.needsKnownStart() ? m_index : LogIndex()};
 }
 
 // ---- Scanning
@@ -416,9 +437,10 @@ void LogDocument::startScan()
 {
     if (m_scanThread)
         m_scanThread->wait();
-    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), source = m_source, to = m_bytes] {
+    m_scanRunTo = m_bytes;
+    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), source = m_source, to = m_bytes, end = m_end] {
         scan->run(
-            *source, to, [] { return QThread::currentThread()->isInterruptionRequested(); },
+            *source, to, end, [] { return QThread::currentThread()->isInterruptionRequested(); },
             [this](const ScanReport& report) {
                 QMetaObject::invokeMethod(
                     this, [this, report] { takeReport(report); }, Qt::QueuedConnection);
@@ -426,7 +448,7 @@ void LogDocument::startScan()
     }));
     // The log may have grown again while it was scanned.
     connect(m_scanThread.get(), &QThread::finished, this, [this, run = ++m_scanRuns] {
-        if (run == m_scanRuns && m_scan->position() < m_bytes && !isLost())
+        if (run == m_scanRuns && m_scanRunTo < m_bytes && !isLost())
             startScan();
     });
     m_scanThread->start();
@@ -454,7 +476,8 @@ void LogDocument::takeIn(const ScanReport& report)
         m_index.add(report.points, report.frontier);
     if (!report.finished)
         return;
-    m_scannedTo = report.frontier;
+    m_scannedTo = report.end;
+    m_scanFrontier = report.frontier;
     m_scannedUnits = report.codec.kind() == m_codec.kind() ? std::optional(report.units) : std::nullopt;
     m_facts = report.facts;
     m_counted.clear();

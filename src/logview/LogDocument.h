@@ -3,6 +3,7 @@
 #include "logview/LogCodec.h"
 #include "logview/LogFacts.h"
 #include "logview/LogIndex.h"
+#include "logview/LogSource.h"
 #include "logview/PieceTable.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@
 
 class BlockCache;
 class LogScan;
-class LogSource;
 class QThread;
 struct ScanReport;
 
@@ -29,12 +29,6 @@ struct ScanReport;
 // background: that decides its code page (it can turn out to be no UTF-8 after all, which
 // rereads the whole text), indexes where its characters lie, and finds what its status line
 // is made of.
-// Whether more may still be written to a log, or it is known to be complete (its writer has
-// ended). While more may come, a character that the log ends inside of is held back, since its
-// writer may not have written all its bytes yet: it is taken in once they are there, or as it
-// stands once the log is complete.
-enum class LogEnd { MayGrow, Final };
-
 class LogDocument : public QObject
 {
     Q_OBJECT
@@ -89,6 +83,7 @@ public:
         qint64 logSize = 0; // how much of the log the document holds
         LogCodec codec;
         PieceTable table;
+        LogIndex index; // where the codec needs places known to start a character
     };
     Snapshot snapshot() const;
 
@@ -113,6 +108,7 @@ private:
 
     protected:
         QByteArray bytes(qint64 from, qint64 to) const override;
+        qint64 knownStart(qint64 byte) const override { return m_document.nearestPoint(byte).byte; }
         const LogCodec& codec() const override { return m_document.m_codec; }
         void takeLegacy() const override { m_document.takeLegacy(); }
 
@@ -121,6 +117,8 @@ private:
     };
 
     QByteArray readLog(qint64 from, qint64 to) const;
+    void decideCodec();
+    void takeInWholeCharacters();
     qint64 wholeCharactersEnd(qint64 size) const;
     bool growTo(qint64 bytes);
     void tellCounted(qint64 before);
@@ -145,6 +143,7 @@ private:
     qint64 m_seen = 0;  // how far the log reached when last looked at
     qint64 m_bytes = 0; // how much of that the document holds
     LogEnd m_end = LogEnd::MayGrow;
+    FileCodePage m_codePage = FileCodePage::host();
     mutable LogCodec m_codec;
     mutable LogIndex m_index;
     mutable std::map<qint64, qint64> m_counted; // byte -> units, counted past the index on request
@@ -156,9 +155,11 @@ private:
 
     std::unique_ptr<LogScan> m_scan;
     std::unique_ptr<QThread> m_scanThread;
-    int m_scanRuns = 0; // the latest run's finish alone may start the next
-    qint64 m_scannedTo = 0;
-    mutable std::optional<qint64> m_scannedUnits; // code units of the log up to m_scannedTo
+    int m_scanRuns = 0;     // the latest run's finish alone may start the next
+    qint64 m_scanRunTo = 0; // how far the latest run was to read
+    qint64 m_scannedTo = 0; // how far the last run that ended was to read
+    qint64 m_scanFrontier = 0;
+    mutable std::optional<qint64> m_scannedUnits; // code units of the log up to m_scanFrontier
     std::optional<LogFacts> m_facts;
     mutable bool m_lostTold = false;
 };

@@ -22,7 +22,7 @@ class SearchLogText : public LogText
 {
 public:
     explicit SearchLogText(const LogDocument::Snapshot& snapshot)
-        : m_source(snapshot.source), m_size(snapshot.logSize), m_codec(snapshot.codec)
+        : m_source(snapshot.source), m_size(snapshot.logSize), m_index(snapshot.index), m_codec(snapshot.codec)
     {
     }
 
@@ -36,6 +36,7 @@ protected:
             return {};
         return m_source->read(from, to - from).value_or(QByteArray(to - from, '\0'));
     }
+    qint64 knownStart(qint64 byte) const override { return m_index.atOrBeforeByte(byte).byte; }
     const LogCodec& codec() const override { return m_codec; }
     // As the document reads it once its scan gets there.
     void takeLegacy() const override { m_codec = m_codec.legacy(); }
@@ -43,6 +44,7 @@ protected:
 private:
     const std::shared_ptr<const LogSource> m_source;
     const qint64 m_size;
+    const LogIndex& m_index;
     mutable LogCodec m_codec;
 };
 

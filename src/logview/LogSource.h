@@ -10,6 +10,12 @@
 #include <memory>
 #include <optional>
 
+// Whether more may still be written to a log, or it is known to be complete (its writer has
+// ended). While more may come, a character that the log ends inside of is held back, since its
+// writer may not have written all its bytes yet: it is taken in once they are there, or as it
+// stands once the log is complete.
+enum class LogEnd { MayGrow, Final };
+
 // The bytes of one version of a log. A log that grows is still the same version; one cut short
 // or written anew is another. The log is never read whole: readers take what they ask for, from
 // any thread.

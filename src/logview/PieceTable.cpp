@@ -1,5 +1,7 @@
 #include "logview/PieceTable.h"
 
+#include "logview/LogIndex.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,8 +9,10 @@ namespace {
 // How much of the log is decoded at once where a long stretch is asked for.
 constexpr qint64 DecodeSlice = 1 << 20;
 
-// Far enough back to find the start of a character in every code page.
+// Far enough back to find the start of a character in every code page, nearly always.
 constexpr qint64 CharSearchReach = 4096;
+// How far back a known start is read from: beyond an index point's spacing.
+constexpr qint64 KnownStartReach = 2 * LogIndex::Spacing;
 
 // Whether a code unit of a text is the second half of a surrogate pair.
 bool isSecondHalf(const QString& text, qsizetype at)
@@ -38,8 +42,14 @@ QString LogText::decode(qint64 from, qint64 to, std::vector<qint32>* offsets) co
 
 qint64 LogText::charStart(qint64 byte) const
 {
-    const qint64 from = std::max<qint64>(0, byte - CharSearchReach);
-    return codec().charStart(from, bytes(from, byte + 4), byte);
+    qint64 from = std::max<qint64>(0, byte - CharSearchReach);
+    if (!codec().needsKnownStart())
+        return codec().charStart(from, bytes(from, byte + 4), byte);
+    // Reading on from a known start, unless that lies farther back than the index ever leaves it.
+    const qint64 known = knownStart(byte);
+    if (byte - known <= KnownStartReach)
+        from = known;
+    return codec().charStart(from, bytes(from, byte + 4), byte, from == known);
 }
 
 qsizetype MappedText::unitAt(qint64 position) const

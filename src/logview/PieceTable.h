@@ -46,6 +46,8 @@ public:
 protected:
     // The bytes from..to; past the log's end there may be fewer, or zero bytes.
     virtual QByteArray bytes(qint64 from, qint64 to) const = 0;
+    // A byte at or before this one where a character is known to start: an index point.
+    virtual qint64 knownStart(qint64 byte) const = 0;
     virtual const LogCodec& codec() const = 0;
     // The bytes are no UTF-8: codec() gives the legacy code page from now on.
     virtual void takeLegacy() const = 0;

@@ -133,10 +133,17 @@ Utf8Char utf8CharAt(QByteArrayView bytes, qsizetype at)
 // what is no UTF-8 in code page 65001.
 QString decodeUtf8WithReplacements(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    QStringDecoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = whole.decode(bytes);
+    if (!whole.hasError())
+        return text;
+    text.clear();
     qsizetype valid = 0; // where the stretch of valid sequences so far began
     for (qsizetype at = 0; at < bytes.size();) {
+        if (uchar(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const Utf8Char character = utf8CharAt(bytes, at);
         if (character.valid()) {
             at += character.length;
@@ -279,6 +286,14 @@ std::optional<FileCodePage::ByteOrderMark> FileCodePage::byteOrderMark(QByteArra
         return std::nullopt;
     const qsizetype length = *marked == QStringConverter::Utf8 ? 3 : unitSize(*marked);
     return ByteOrderMark{*marked, length};
+}
+
+bool FileCodePage::mayStartAMark(QByteArrayView start)
+{
+    static const QByteArrayView marks[] = {"\xef\xbb\xbf", "\xfe\xff", QByteArrayView("\xff\xfe\0\0", 4),
+                                           QByteArrayView("\0\0\xfe\xff", 4)};
+    return std::any_of(std::cbegin(marks), std::cend(marks),
+                       [&](QByteArrayView mark) { return mark.size() > start.size() && mark.startsWith(start); });
 }
 
 qsizetype FileCodePage::unfinishedUtf8Tail(QByteArrayView bytes)

@@ -51,6 +51,9 @@ public:
         qsizetype length;
     };
     static std::optional<ByteOrderMark> byteOrderMark(QByteArrayView start);
+    // Whether more bytes could still make a file that starts with these start with a longer
+    // byte-order mark than they show.
+    static bool mayStartAMark(QByteArrayView start);
     // How many of the last bytes start a UTF-8 sequence that more bytes could still finish;
     // 0 when the bytes end between characters, or in what no bytes could make valid.
     static qsizetype unfinishedUtf8Tail(QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #include "engine/LogSummary.h"
 #include "logview/LineSections.h"
 #include "logview/LogDocument.h"
+#include "logview/LogScan.h"
 #include "logview/LogSource.h"
 
 #include <QRandomGenerator>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void textIsTheDecodedLog();
     void positionsAndCodeUnitsCorrespond_data();
     void positionsAndCodeUnitsCorrespond();
+    void indexPointsAgreeWithTheText_data();
     void indexPointsAgreeWithTheText();
     void editsKeepTheTextAQStringWouldHold();
     void appendedBytesAreTakenInAfterTheEdits();
@@ -159,15 +161,27 @@ void LogDocumentTest::positionsAndCodeUnitsCorrespond()
         QCOMPARE(mapped.positions[size_t(unit)], document->positionAtUnits(unit));
 }
 
+void LogDocumentTest::indexPointsAgreeWithTheText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("slice"); // of the scan; 0: the document's own
+    QTest::addRow("UTF-8") << mixedLog(30000) << qint64(0);
+    // Past the first report of index points, which counted UTF-8.
+    QTest::addRow("no UTF-8 after many index points") << mixedLog(20000) + "\xe9" << qint64(1000);
+}
+
+// Each index point counts the code units of the text before it.
 void LogDocumentTest::indexPointsAgreeWithTheText()
 {
-    const QByteArray bytes = mixedLog(30000);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, slice);
     const auto document = documentOf(bytes);
     QTRY_VERIFY(document->isScanned());
-    const std::vector<IndexPoint>& points = document->index().points();
+    const std::vector<IndexPoint> points =
+        slice == 0 ? document->index().points() : LogScan::scanAll(bytes, Legacy, slice).points;
     QVERIFY(points.size() > 5);
     for (const IndexPoint& point : points)
-        QCOMPARE(point.units, Legacy.decode(bytes.first(point.byte)).size());
+        QCOMPARE(point.units, document->codec().decode(0, bytes.first(point.byte))->size());
 }
 
 // Random replacements, checked against a QString that takes the same ones.
