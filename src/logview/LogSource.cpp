@@ -80,19 +80,19 @@ std::optional<QByteArray> FileLogSource::read(qint64 offset, qint64 length) cons
 
 void MemoryLogSource::append(const QByteArray& bytes)
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_bytes += bytes;
 }
 
 std::optional<qint64> MemoryLogSource::currentSize() const
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_bytes.size();
 }
 
 std::optional<QByteArray> MemoryLogSource::read(qint64 offset, qint64 length) const
 {
-    const QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (offset < 0 || length < 0 || offset + length > m_bytes.size())
         return std::nullopt;
     return m_bytes.sliced(offset, length);

@@ -3,11 +3,11 @@
 #include "platform/SharedFile.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Whether more may still be written to a log, or it is known to be complete (its writer has
@@ -92,6 +92,6 @@ public:
     std::optional<QByteArray> read(qint64 offset, qint64 length) const override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QByteArray m_bytes;
 };

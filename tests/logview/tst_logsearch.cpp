@@ -23,6 +23,7 @@ private Q_SLOTS:
     void patternsSeeWholeLinesHoweverLong_data();
     void patternsSeeWholeLinesHoweverLong();
     void searchRunsAwayFromTheCaller();
+    void aSearchReadsTheLogWhileItGrows();
 };
 
 namespace {
@@ -203,6 +204,24 @@ void LogSearchTest::searchRunsAwayFromTheCaller()
     search.cancel();
     QTest::qWait(50);
     QCOMPARE(found.size(), 1);
+}
+
+// The search thread reads the log while the window's thread takes in what the writer adds: what
+// the search reads is the log as it was when it started (a data race here is for
+// ThreadSanitizer to find).
+void LogSearchTest::aSearchReadsTheLogWhileItGrows()
+{
+    auto source = std::make_shared<MemoryLogSource>(QByteArray(4 << 20, 'a') + "needle\n");
+    LogDocument document(source, Legacy, LogEnd::MayGrow);
+    LogSearch search;
+    QSignalSpy found(&search, &LogSearch::found);
+    search.start(document, {u"needle"_s, false, false, false}, 0);
+    for (int flush = 0; flush < 200; ++flush) {
+        source->append(QByteArray(4096, 'b') + "\n");
+        document.takeInAppended();
+    }
+    QTRY_COMPARE(found.size(), 1);
+    QCOMPARE(found.first(), (QVariantList{4 << 20, (4 << 20) + 6}));
 }
 
 QTEST_GUILESS_MAIN(LogSearchTest)
