@@ -123,16 +123,9 @@ private:
     qint64 m_next = -1;
 };
 
-// The first match at or after from that is not empty.
 std::optional<EcmaMatch> firstMatch(const EcmaRegex& regex, QStringView line, qsizetype from)
 {
-    for (qsizetype at = from; at <= line.size();) {
-        std::optional<EcmaMatch> match = regex.match(line, at);
-        if (!match || match->end() > match->start())
-            return match;
-        at = match->start() + 1;
-    }
-    return std::nullopt;
+    return LogSearch::firstMatchInLine(regex, line, from);
 }
 
 std::optional<EcmaSpan> firstMatch(EcmaPieceMatcher& matcher, LongLine& line, qint64 from)
@@ -463,6 +456,17 @@ LogSearch::LogSearch(QObject* parent) : QObject(parent) {}
 LogSearch::~LogSearch()
 {
     cancel();
+}
+
+std::optional<EcmaMatch> LogSearch::firstMatchInLine(const EcmaRegex& regex, QStringView line, qsizetype from)
+{
+    for (qsizetype at = from; at <= line.size();) {
+        std::optional<EcmaMatch> match = regex.match(line, at);
+        if (!match || match->end() > match->start())
+            return match;
+        at = match->start() + 1;
+    }
+    return std::nullopt;
 }
 
 bool LogSearch::isValidPattern(const QString& pattern)

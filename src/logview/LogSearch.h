@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class EcmaRegex;
+struct EcmaMatch;
 class QThread;
 
 // What Find looks for: a text, with or without regard to case, or, as a pattern of the
@@ -51,6 +53,9 @@ public:
                                              qint64 from, const std::atomic<bool>& stop);
     // Whether a pattern is one the pattern engine takes.
     static bool isValidPattern(const QString& pattern);
+    // A pattern's first match in a whole line at or after from that is not empty: one that
+    // would be empty is passed over, and the line searched on from the next unit.
+    static std::optional<EcmaMatch> firstMatchInLine(const EcmaRegex& regex, QStringView line, qsizetype from);
 
 Q_SIGNALS:
     void found(qint64 start, qint64 end);

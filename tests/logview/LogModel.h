@@ -343,18 +343,6 @@ inline QString checkSections(const LogDocument& document, const QString& text)
 
 // ---- Find
 
-// The matches of a line one after the other, as a reader finds them: none empty.
-inline std::optional<EcmaMatch> firstInLine(const EcmaRegex& regex, QStringView line, qsizetype from)
-{
-    for (qsizetype at = from; at <= line.size();) {
-        std::optional<EcmaMatch> match = regex.match(line, at);
-        if (!match || match->end() > match->start())
-            return match;
-        at = match->start() + 1;
-    }
-    return std::nullopt;
-}
-
 using UnitMatch = std::optional<std::pair<qsizetype, qsizetype>>;
 
 // A pattern matched line by line over the whole text: downwards the first match at or after
@@ -385,7 +373,7 @@ inline UnitMatch naivePattern(const EcmaRegex& regex, const QString& text, qsize
             if (line.end < from)
                 continue;
             const qsizetype column = std::max<qsizetype>(0, from - line.start);
-            if (const auto match = firstInLine(regex, within(line), column))
+            if (const auto match = LogSearch::firstMatchInLine(regex, within(line), column))
                 return std::pair(line.start + match->start(), line.start + match->end());
         }
         return std::nullopt;
@@ -394,8 +382,9 @@ inline UnitMatch naivePattern(const EcmaRegex& regex, const QString& text, qsize
         if (line->start >= from && line->start > 0 && from < text.size())
             continue;
         UnitMatch last;
-        for (auto match = firstInLine(regex, within(*line), 0); match && line->start + match->start() < from;
-             match = firstInLine(regex, within(*line), match->end()))
+        for (auto match = LogSearch::firstMatchInLine(regex, within(*line), 0);
+             match && line->start + match->start() < from;
+             match = LogSearch::firstMatchInLine(regex, within(*line), match->end()))
             last = std::pair(line->start + match->start(), line->start + match->end());
         if (last)
             return last;

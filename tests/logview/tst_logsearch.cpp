@@ -1,3 +1,4 @@
+#include "LogModel.h"
 #include "logview/LogSearch.h"
 #include "logview/LogSource.h"
 #include "pattern/EcmaRegex.h"
@@ -40,18 +41,7 @@ std::unique_ptr<LogDocument> documentOf(const QByteArray& bytes)
 // The search in a thread of its own, given a deadline, so that one that never ends fails.
 std::optional<SearchMatch> find(const LogDocument& document, const SearchRequest& request, qint64 from)
 {
-    std::atomic<bool> stop = false;
-    std::optional<SearchMatch> found;
-    const std::unique_ptr<QThread> search(
-        QThread::create([&] { found = LogSearch::findIn(document.snapshot(), request, from, stop); }));
-    search->start();
-    if (!search->wait(QDeadlineTimer(SearchDeadline))) {
-        stop = true;
-        search->wait();
-        qWarning("the search for %s did not end within %d s", qPrintable(request.text), int(SearchDeadline / 1000));
-        return SearchMatch{-1, -1};
-    }
-    return found;
+    return logmodel::findWithin(document, request, from, SearchDeadline);
 }
 
 // The match as code units of the whole text, for comparing with a QString.
