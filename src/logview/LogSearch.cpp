@@ -17,7 +17,7 @@ constexpr qint64 ChunkLength = 1 << 18;
 // Code units a position can stand for at most, to find n units back or ahead.
 constexpr qint64 PositionsPerUnit = 4;
 
-// The log as the search reads it: with a reader of its own, each stretch once.
+// The log as the search reads it, from its own thread: the version the document showed.
 class SearchLogText : public LogText
 {
 public:
