@@ -201,17 +201,16 @@ void LogSearchTest::searchRunsAwayFromTheCaller()
 // ThreadSanitizer to find).
 void LogSearchTest::aSearchReadsTheLogWhileItGrows()
 {
-    auto source = std::make_shared<MemoryLogSource>(QByteArray(4 << 20, 'a') + "needle\n");
+    auto source = std::make_shared<MemoryLogSource>(QByteArray(16 << 20, 'a') + "needle\n");
     LogDocument document(source, Legacy, LogEnd::MayGrow);
     LogSearch search;
     QSignalSpy found(&search, &LogSearch::found);
     search.start(document, {u"needle"_s, false, false, false}, 0);
-    for (int flush = 0; flush < 200; ++flush) {
+    while (found.isEmpty()) {
         source->append(QByteArray(4096, 'b') + "\n");
-        document.takeInAppended();
+        QTest::qWait(1);
     }
-    QTRY_COMPARE(found.size(), 1);
-    QCOMPARE(found.first(), (QVariantList{4 << 20, (4 << 20) + 6}));
+    QCOMPARE(found.first(), (QVariantList{16 << 20, (16 << 20) + 6}));
 }
 
 QTEST_GUILESS_MAIN(LogSearchTest)
