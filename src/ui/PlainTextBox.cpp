@@ -964,17 +964,15 @@ void PlainTextBox::documentEdited(qint64 from, qint64 removed, qint64 added)
     viewport()->update();
 }
 
-// The places as near as the text allows.
+// The places as near as the text allows; a view past its end shows its last page.
 void PlainTextBox::keepPlace(qint64 top, qint64 cursor, qint64 anchor)
 {
     const auto inText = [this](qint64 position) {
         return m_document->charStart(std::min(position, m_document->size()));
     };
-    m_top = rowStart(rowOf(inText(top)));
     m_cursor = inText(cursor);
     m_anchor = inText(anchor);
-    updateScrollBar();
-    viewport()->update();
+    setTop(rowOf(inText(top)));
 }
 
 // The log turned out to be no UTF-8: the same bytes read as other characters.

@@ -91,6 +91,35 @@ bool grabLogViewer(Form1& window, const QDir& output)
            grabFind(viewer, output);
 }
 
+// A log larger than what the viewer keeps in memory, written anew in place while the viewer
+// shows it: once the viewer reads a part it has not read before, it reads the log anew and
+// says so.
+bool grabLogReadAgain(Form1& window, const QDir& output)
+{
+    delete window.findChild<QDialog*>(u"frmViewLog"_s);
+    const QTemporaryDir logFolder;
+    const QString path = logFolder.filePath(u"Project1.log"_s);
+    const auto write = [&](const QByteArray& line, int times) {
+        QFile log(path);
+        return log.open(QIODevice::WriteOnly) && log.write(line.repeated(times)) > 0;
+    };
+    if (!write("2024-05-01 12:00:00 [INFO] Documenting module Module1.bas (12 procedures, 2 types)\r\n", 40000))
+        return false;
+    window.settings().txtOutputFolder = logFolder.path();
+    window.showSettings();
+    window.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
+    auto* viewer = window.findChild<QDialog*>(u"frmViewLog"_s);
+    auto* status = viewer ? viewer->findChild<QLabel*>(u"lblLogFileStatus"_s) : nullptr;
+    waitUntil([&] { return status && !status->text().isEmpty(); });
+    if (!status || !write("2024-05-02 09:30:00 [INFO] A new run of the engine starts\r\n", 30))
+        return false;
+    auto* box = viewer->findChild<PlainTextBox*>(u"txtLogFileContent"_s);
+    box->setCursorPosition(box->document()->size() / 2); // past what the viewer keeps in memory
+    auto* notice = viewer->findChild<QLabel*>(u"lblNotice"_s);
+    waitUntil([&] { return notice->isVisible() && !status->text().isEmpty(); });
+    return notice->isVisible() && savePicture(viewer, output, u"frmViewLog-ReadAgain"_s);
+}
+
 // A box as the program shows it, with the text its own code gave the scripted host.
 bool saveBox(Form1& window, const FakePlatform& platform, const QDir& output, const QString& name)
 {
@@ -208,7 +237,7 @@ bool saveDialogs(Form1& window, const QDir& output)
     window.findChild<QAction*>(u"About"_s)->trigger();
     return savePicture(window.findChild<QDialog*>(u"FormAddDatabase"_s), output, u"FormAddDatabase-Edit"_s) &&
            savePicture(window.findChild<QDialog*>(u"frmAbout"_s), output, u"frmAbout"_s) &&
-           saveChoosers(window, output) && grabLogViewer(window, output);
+           saveChoosers(window, output) && grabLogViewer(window, output) && grabLogReadAgain(window, output);
 }
 
 } // namespace
