@@ -21,7 +21,7 @@ void LogModelTest::theDocumentSaysWhatTheWholeTextSays()
                              : QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);
 #ifdef Q_OS_WIN
-    const int rounds = 3; // under Wine all of it takes many times as long
+    const int rounds = 6; // under Wine all of it takes longer
 #else
     const int rounds = 12;
 #endif
