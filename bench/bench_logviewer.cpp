@@ -3,8 +3,9 @@
 // of 1 MB, 100 MB, 1 GB and 4 GB written into a temporary folder and deleted afterwards, beside
 // one pass of cat over the same file. For each: the first screen of text after the click on
 // View Logfile, the status line, the viewer's own peak memory, the longest answer to Page
-// Down, Ctrl+End, a drag of the scroll bar and a typed character right after the first screen
-// (while a large log is still being scanned), and, for 1 GB, a search through the whole log.
+// Down, Ctrl+End, a drag of the scroll bar, a typed character and a screen reader's questions
+// right after the first screen (while a large log is still being scanned), and, for 1 GB, a
+// search through the whole log.
 // Prints numbers only; nothing here passes or fails.
 //
 //     build/bench/bench_logviewer                                   # offscreen
@@ -102,10 +103,11 @@ void benchSize(const Size& size, const QString& folder, const QStringList& platf
                     qPrintable(opened.value(u"statusMs"_s)), qPrintable(opened.value(u"peakMB"_s)), cat,
                     qPrintable(opened.value(u"longestPauseMs"_s)));
         std::printf("%-6s %-9s answers%s: Page Down %s ms, Ctrl+End %s ms, scroll-bar drag %s ms, typed "
-                    "character %s ms\n",
+                    "character %s ms, longest screen-reader question %s ms\n",
                     "", "", answers.value(u"answeredWhileScanning"_s) == u"1.0"_s ? " while scanning" : "",
                     qPrintable(answers.value(u"pageDownMs"_s)), qPrintable(answers.value(u"ctrlEndMs"_s)),
-                    qPrintable(answers.value(u"dragMs"_s)), qPrintable(answers.value(u"keyMs"_s)));
+                    qPrintable(answers.value(u"dragMs"_s)), qPrintable(answers.value(u"keyMs"_s)),
+                    qPrintable(answers.value(u"accessibleMs"_s)));
         if (opened.contains(u"searchMs"_s))
             std::printf("%-6s %-9s search through the whole log %s ms, longest pause meanwhile %s ms\n", "", "",
                         qPrintable(opened.value(u"searchMs"_s)), qPrintable(opened.value(u"searchPauseMs"_s)));

@@ -2,8 +2,8 @@
 // clicks View Logfile on the log named on the command line and prints, one "name value" a
 // line, what it measured. "logviewer_probe LOG open [search]" times the first screen, the
 // status line and peak memory (and then a search through the whole log); "logviewer_probe LOG
-// answers" times keys and a drag of the scroll bar right after the first screen, while a large
-// log is still being scanned. Prints numbers only; nothing here passes or fails.
+// answers" times keys, a drag of the scroll bar and a screen reader's questions right after the
+// first screen, while a large log is still being scanned. Prints numbers only; nothing here passes or fails.
 #include "BenchSupport.h"
 #include "ProbeSupport.h"
 #include "platform/QtPlatform.h"
@@ -11,6 +11,7 @@
 #include "ui/PlainTextBox.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -77,8 +78,35 @@ double answerToDrag(PlainTextBox* box, double fraction)
     return millisecondsSince(timer);
 }
 
-// Page Down, Ctrl+End, a drag of the thumb and a typed character, right after the first
-// screen: for a large log the scan is still running then.
+// What a screen reader asks first of a text box, and as it reads on: the longest answer, while
+// the scan is still going through a large log, with the caret at the end (after Ctrl+End).
+void measureAccessibility(PlainTextBox* box)
+{
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(box)->textInterface();
+    double longest = 0;
+    const auto time = [&](const std::function<void()>& question) {
+        QElapsedTimer timer;
+        timer.start();
+        question();
+        longest = std::max(longest, millisecondsSince(timer));
+    };
+    int start = 0;
+    int end = 0;
+    for (int round = 0; round < 3; ++round) {
+        time([&] { reader->characterCount(); });
+        time([&] { reader->cursorPosition(); });
+        time([&] { reader->textAtOffset(reader->cursorPosition(), QAccessible::LineBoundary, &start, &end); });
+        time([&] { reader->textAtOffset(0, QAccessible::WordBoundary, &start, &end); });
+        time([&] { reader->text(0, 200); });
+        time([&] { reader->characterRect(reader->cursorPosition()); });
+        time([&] { reader->selection(0, &start, &end); });
+        time([&] { reader->offsetAtPoint(box->viewport()->mapToGlobal(QPoint(20, 20))); });
+    }
+    report("accessibleMs", longest);
+}
+
+// Page Down, Ctrl+End, a drag of the thumb, a typed character and a screen reader's questions,
+// right after the first screen: for a large log the scan is still running then.
 void measureAnswers(PlainTextBox* box)
 {
     const bool scanning = !box->document()->isScanned();
@@ -92,11 +120,12 @@ void measureAnswers(PlainTextBox* box)
     double typed = 0;
     for (const char* letter : {"a", "b", "c"})
         typed = std::max(typed, answerTo(box, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(letter)));
+    measureAccessibility(box);
     report("pageDownMs", pageDown);
     report("ctrlEndMs", end);
     report("dragMs", drag);
     report("keyMs", typed);
-    report("answeredWhileScanning", scanning ? 1 : 0);
+    report("answeredWhileScanning", scanning && !box->document()->isScanned() ? 1 : 0);
 }
 
 // A search for a text the log does not hold, from its start: one pass over all of it.

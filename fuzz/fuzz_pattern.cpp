@@ -249,6 +249,22 @@ void checkPromises(const ProgramPattern& pattern, const QString& input, const QS
     }
 }
 
+// The first match of the text given whole, and given in pieces of a few units, as a long line is.
+bool piecesGiveTheSameMatch(const ProgramPattern& pattern, const QString& input)
+{
+    const std::optional<EcmaMatch> whole = pattern.compiled.match(input);
+    qsizetype given = 0;
+    const auto next = [&]() -> QStringView {
+        const qsizetype length = std::min<qsizetype>(input.size() - given, 1 + given % 7);
+        given += length;
+        return QStringView(input).sliced(given - length, length);
+    };
+    const std::optional<EcmaSpan> pieces = EcmaPieceMatcher(pattern.compiled).match(0, next);
+    if (!whole || !pieces)
+        return whole.has_value() == pieces.has_value();
+    return whole->start() == pieces->start && whole->end() == pieces->end;
+}
+
 void checkPattern(const ProgramPattern& pattern, const QString& input)
 {
     const QString replaced = RegexReplace(input, pattern.replacement, pattern.ecma, true, true);
@@ -259,6 +275,7 @@ void checkPattern(const ProgramPattern& pattern, const QString& input)
     checkPromises(pattern, input, replaced);
     fuzz::require(replaceRememberingFailures(pattern, input) == replaced, "the failure memo changes the answer",
                   detail);
+    fuzz::require(piecesGiveTheSameMatch(pattern, input), "a text in pieces gives another match", detail);
     if (input.size() > OracleLimit || !input.isValidUtf16())
         return;
     if (const std::optional<QString> expected = oracleReplace(pattern, input))

@@ -94,6 +94,8 @@ QString EngineStatusLine(const std::optional<ProgramEnd>& end)
 {
     if (!end)
         return u"Running\u2026"_s;
+    if (!end->known)
+        return u"Ended; its exit status is unknown"_s;
     if (end->signal != 0)
         return u"Ended by signal %1 (%2)"_s.arg(end->signal).arg(end->signalName);
     return u"Ended with exit status %1"_s.arg(end->exitStatus);

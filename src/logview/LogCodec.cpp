@@ -49,8 +49,9 @@ constexpr uchar BelowEveryTrailByte = 0x40;
 
 LogCodec::LogCodec(Kind kind, qint64 textStart, const FileCodePage& codePage)
     : m_kind(kind), m_textStart(textStart), m_codePage(codePage),
-      m_leadBytes(std::make_shared<const std::bitset<256>>(kind == Kind::Legacy ? codePage.legacyLeadBytes()
-                                                                                : std::bitset<256>()))
+      m_legacyUtf8(kind == Kind::Legacy && codePage.legacyIsUtf8()),
+      m_leadBytes(std::make_shared<const std::bitset<256>>(
+          kind == Kind::Legacy && !m_legacyUtf8 ? codePage.legacyLeadBytes() : std::bitset<256>()))
 {
 }
 
@@ -164,10 +165,18 @@ QString LogCodec::decodeUtf8(QByteArrayView bytes, std::vector<qint32>* offsets,
     return text;
 }
 
+// How many bytes the legacy character at `at` takes, should the bytes go on that far.
+qsizetype LogCodec::legacyCharLength(QByteArrayView bytes, qsizetype at) const
+{
+    if (m_legacyUtf8)
+        return Utf8CharLength(bytes, at);
+    return (*m_leadBytes)[uchar(bytes[at])] ? 2 : 1;
+}
+
 std::vector<qint32> LogCodec::legacyCharStarts(QByteArrayView bytes) const
 {
     std::vector<qint32> starts;
-    for (qsizetype at = 0; at < bytes.size(); at += (*m_leadBytes)[uchar(bytes[at])] ? 2 : 1)
+    for (qsizetype at = 0; at < bytes.size(); at += legacyCharLength(bytes, at))
         starts.push_back(qint32(at));
     return starts;
 }
@@ -182,6 +191,8 @@ QString LogCodec::decodeLegacy(QByteArrayView bytes, std::vector<qint32>* offset
         return text;
     }
     std::vector<qint32> starts = legacyCharStarts(bytes);
+    if (m_legacyUtf8 && qsizetype(starts.size()) != text.size())
+        return withSecondHalves(bytes, std::move(text), starts, offsets);
     if (qsizetype(starts.size()) != text.size())
         return decodeEach(bytes, starts, offsets);
     starts.push_back(qint32(bytes.size()));
@@ -216,6 +227,20 @@ QString LogCodec::decodeWide(QByteArrayView bytes, std::vector<qint32>* offsets)
     return decodeEach(bytes, starts, offsets);
 }
 
+// UTF-8 read with replacement characters: only a whole sequence of four bytes gives two units.
+QString LogCodec::withSecondHalves(QByteArrayView bytes, QString text, const std::vector<qint32>& starts,
+                                   std::vector<qint32>* offsets) const
+{
+    offsets->clear();
+    offsets->reserve(size_t(text.size()) + 1);
+    for (size_t index = 0; index < starts.size(); ++index) {
+        const qsizetype end = index + 1 < starts.size() ? starts[index + 1] : bytes.size();
+        offsets->insert(offsets->end(), end - starts[index] == 4 ? 2 : 1, starts[index]);
+    }
+    offsets->push_back(qint32(bytes.size()));
+    return text;
+}
+
 // One character at a time, where characters and code units do not pair off.
 QString LogCodec::decodeEach(QByteArrayView bytes, const std::vector<qint32>& starts,
                              std::vector<qint32>* offsets) const
@@ -236,7 +261,7 @@ QString LogCodec::decodeEach(QByteArrayView bytes, const std::vector<qint32>& st
     return text;
 }
 
-qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position) const
+qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position, bool offsetStartsOne) const
 {
     const qint64 end = offset + bytes.size();
     const auto byteAt = [&](qint64 at) { return bytes[qsizetype(at - offset)]; };
@@ -250,7 +275,9 @@ qint64 LogCodec::charStart(qint64 offset, QByteArrayView bytes, qint64 position)
     case Kind::Legacy: {
         if (isSingleByte())
             return position;
-        qint64 known = offset == 0 ? 0 : -1;
+        if (m_legacyUtf8)
+            return utf8CharStart(offset, bytes, position);
+        qint64 known = offset == 0 || offsetStartsOne ? offset : -1;
         for (qint64 at = std::min(position, end) - 1; at >= offset; --at) {
             if (uchar(byteAt(at)) < BelowEveryTrailByte) {
                 known = at + 1;
@@ -283,13 +310,26 @@ char16_t LogCodec::unit16(char first, char second) const
                                    : char16_t(uchar(first) << 8 | uchar(second));
 }
 
+// With UTF-8 read with replacement characters: every byte that is no continuation byte starts
+// a character, which runs on for Utf8CharLength bytes; a continuation byte past that stands alone.
+qint64 LogCodec::utf8CharStart(qint64 offset, QByteArrayView bytes, qint64 position) const
+{
+    const qint64 end = offset + bytes.size();
+    for (qint64 at = std::min(position, end - 1); at >= offset && at > position - 4; --at) {
+        if (isContinuation(bytes[qsizetype(at - offset)]))
+            continue;
+        return position < at + Utf8CharLength(bytes, qsizetype(at - offset)) ? at : position;
+    }
+    return position;
+}
+
 qsizetype LogCodec::completePart(qint64 offset, QByteArrayView bytes, bool atEnd) const
 {
     if (atEnd)
         return bytes.size();
-    switch (m_kind) {
-    case Kind::Utf8:
+    if (m_kind == Kind::Utf8 || m_legacyUtf8)
         return bytes.size() - FileCodePage::unfinishedUtf8Tail(bytes);
+    switch (m_kind) {
     case Kind::Legacy: {
         qsizetype at = 0;
         while (at < bytes.size())
@@ -300,7 +340,11 @@ qsizetype LogCodec::completePart(qint64 offset, QByteArrayView bytes, bool atEnd
         const qint64 end = offset + bytes.size();
         if (end <= m_textStart)
             return bytes.size();
-        return bytes.size() - qsizetype((end - m_textStart) % unitBytes());
+        const qsizetype whole = bytes.size() - qsizetype((end - m_textStart) % unitBytes());
+        // Nor between the halves of a surrogate pair.
+        const bool endsInPair = unitBytes() == 2 && whole >= 2 && offset + whole - 2 >= m_textStart &&
+                                QChar::isHighSurrogate(unit16(bytes[whole - 2], bytes[whole - 1]));
+        return endsInPair ? whole - 2 : whole;
     }
     }
 }

@@ -29,9 +29,12 @@ public:
     qint64 unitBytes() const;
     // Whether ASCII characters are the bytes themselves and no byte of another character is
     // ASCII, so that line breaks and ASCII words can be looked for in the bytes.
-    bool keepsAscii() const { return m_kind == Kind::Utf8 || (m_kind == Kind::Legacy && isSingleByte()); }
+    bool keepsAscii() const
+    {
+        return m_kind == Kind::Utf8 || (m_kind == Kind::Legacy && (isSingleByte() || m_legacyUtf8));
+    }
     // Whether each byte is one character of one code unit.
-    bool isSingleByte() const { return m_kind == Kind::Legacy && m_leadBytes->none(); }
+    bool isSingleByte() const { return m_kind == Kind::Legacy && !m_legacyUtf8 && m_leadBytes->none(); }
 
     // Decodes bytes that lie at offset in the file and start and end between characters;
     // nothing when the log is taken for UTF-8 and they are not valid UTF-8. offsets, when
@@ -42,8 +45,13 @@ public:
     // units as there are bytes; nothing when they are not valid UTF-8.
     std::optional<qsizetype> countUtf8Units(qint64 offset, QByteArrayView bytes, QChar* out) const;
     // The start of the character that holds position, found in bytes that lie at offset and
-    // reach up to position and, where the file goes on, past it.
-    qint64 charStart(qint64 offset, QByteArrayView bytes, qint64 position) const;
+    // reach up to position and, where the file goes on, past it; offsetStartsOne: a character is
+    // known to start at offset (the file's start always is).
+    qint64 charStart(qint64 offset, QByteArrayView bytes, qint64 position, bool offsetStartsOne = false) const;
+    // Whether where a character starts can only be told by reading on from a place known to start
+    // one, so far back as it takes: in a code page of two-byte characters, whose second bytes may
+    // look like characters of their own.
+    bool needsKnownStart() const { return m_kind == Kind::Legacy && m_leadBytes->any(); }
     // How many of the bytes at offset, which start a character, end between characters, so
     // that they can be decoded on their own; all of them at the end of the file.
     qsizetype completePart(qint64 offset, QByteArrayView bytes, bool atEnd) const;
@@ -54,13 +62,18 @@ private:
     QString decodeUtf8(QByteArrayView bytes, std::vector<qint32>* offsets, bool* valid) const;
     QString decodeLegacy(QByteArrayView bytes, std::vector<qint32>* offsets) const;
     QString decodeWide(QByteArrayView bytes, std::vector<qint32>* offsets) const;
+    QString withSecondHalves(QByteArrayView bytes, QString text, const std::vector<qint32>& starts,
+                             std::vector<qint32>* offsets) const;
     QString decodeEach(QByteArrayView bytes, const std::vector<qint32>& starts, std::vector<qint32>* offsets) const;
     std::vector<qint32> legacyCharStarts(QByteArrayView bytes) const;
+    qsizetype legacyCharLength(QByteArrayView bytes, qsizetype at) const;
+    qint64 utf8CharStart(qint64 offset, QByteArrayView bytes, qint64 position) const;
     QStringConverter::Encoding wideEncoding() const;
     char16_t unit16(char first, char second) const;
 
     Kind m_kind;
     qint64 m_textStart;
     FileCodePage m_codePage;
+    bool m_legacyUtf8; // the legacy code page is UTF-8 with replacement characters
     std::shared_ptr<const std::bitset<256>> m_leadBytes;
 };

@@ -16,6 +16,8 @@ namespace {
 constexpr qint64 LargeRead = 1 << 20;
 // Where the log's own line break is looked for.
 constexpr qint64 LineBreakReach = 64 * 1024;
+// Code units past the scan's reach are counted when asked for up to this many bytes.
+constexpr qint64 CountedAtOnce = 1 << 20;
 
 } // namespace
 
@@ -29,12 +31,11 @@ public:
     QByteArray read(qint64 from, qint64 to, qint64 size)
     {
         if (to - from > LargeRead)
-            return m_source->reader()->read(from, to - from);
-        std::unique_ptr<LogReader> reader;
+            return readSource(from, to - from);
         QByteArray bytes;
         bytes.reserve(to - from);
         for (qint64 index = from / BlockSize; index * BlockSize < to; ++index) {
-            const QByteArray& block = blockAt(index, size, reader);
+            const QByteArray& block = blockAt(index, size);
             const qint64 blockStart = index * BlockSize;
             const qint64 start = std::max(from, blockStart) - blockStart;
             const qint64 end = std::min(to, blockStart + block.size()) - blockStart;
@@ -57,7 +58,14 @@ private:
         quint64 used;
     };
 
-    const QByteArray& blockAt(qint64 index, qint64 size, std::unique_ptr<LogReader>& reader)
+    // Zero bytes where the log's version can no longer be read: the document shows another
+    // reading of the log once it has been told.
+    QByteArray readSource(qint64 from, qint64 length) const
+    {
+        return m_source->read(from, length).value_or(QByteArray(length, '\0'));
+    }
+
+    const QByteArray& blockAt(qint64 index, qint64 size)
     {
         ++m_clock;
         for (Block& block : m_blocks) {
@@ -66,10 +74,8 @@ private:
                 return block.bytes;
             }
         }
-        if (!reader)
-            reader = m_source->reader();
         const qint64 start = index * BlockSize;
-        Block fresh{index, reader->read(start, std::min(BlockSize, size - start)), m_clock};
+        Block fresh{index, readSource(start, std::min(BlockSize, size - start)), m_clock};
         if (m_blocks.size() < MostBlocks) {
             m_blocks.push_back(std::move(fresh));
             return m_blocks.back().bytes;
@@ -85,14 +91,16 @@ private:
     quint64 m_clock = 0;
 };
 
-LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, QObject* parent)
+LogDocument::LogDocument(std::shared_ptr<const LogSource> source, const FileCodePage& codePage, LogEnd end,
+                         QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_cache(std::make_unique<BlockCache>(m_source)),
-      m_bytes(m_source->currentSize()), m_codec(LogCodec::forLog({}, codePage))
+      m_seen(m_source->currentSize().value_or(0)), m_bytes(m_seen), m_end(end), m_codePage(codePage),
+      m_codec(LogCodec::forLog({}, codePage))
 {
-    m_codec = LogCodec::forLog(readLog(0, std::min<qint64>(4, m_bytes)), codePage);
-    m_table.appendLog(0, m_bytes);
+    decideCodec();
+    takeInWholeCharacters();
     m_lineBreak = firstLineBreak();
-    m_scan = std::make_unique<LogScan>(m_codec, m_legacyWanted);
+    takeInWholeCharacters(); // reading the log's start can show it is no UTF-8, which ends characters elsewhere
     startScan();
 }
 
@@ -157,7 +165,18 @@ QString LogDocument::firstLineBreak() const
 
 QByteArray LogDocument::readLog(qint64 from, qint64 to) const
 {
-    return m_cache->read(from, to, m_bytes);
+    QByteArray bytes = m_cache->read(from, to, m_bytes);
+    isLost();
+    return bytes;
+}
+
+bool LogDocument::isLost() const
+{
+    if (!m_source || !m_source->isLost())
+        return false;
+    if (!std::exchange(m_lostTold, true))
+        QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::lost, Qt::QueuedConnection);
+    return true;
 }
 
 QByteArray LogDocument::OwnLogText::bytes(qint64 from, qint64 to) const
@@ -175,7 +194,15 @@ void LogDocument::takeLegacy() const
     useCodec(m_codec.legacy());
     if (!m_codec.isSingleByte())
         m_index.clear(); // the scan starts afresh and indexes again
-    QMetaObject::invokeMethod(const_cast<LogDocument*>(this), &LogDocument::reread, Qt::QueuedConnection);
+    auto* self = const_cast<LogDocument*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self, counted = countedEnd()] {
+            Q_EMIT self->reread();
+            self->growTo(self->wholeCharactersEnd(self->m_seen)); // what was held back may be whole now
+            self->tellCounted(counted);
+        },
+        Qt::QueuedConnection);
 }
 
 // Code units counted in one code page say nothing of another.
@@ -212,11 +239,40 @@ qint64 LogDocument::positionAtUnits(qint64 units) const
             units -= piece.length;
             continue;
         }
+        // The unit's byte first, so that a piece that runs on past what the scan has counted is
+        // not counted to its end.
         const qint64 first = unitsAtByte(piece.start);
-        const qint64 count = unitsAtByte(piece.start + piece.length) - first;
-        if (units < count)
-            return charStart(start + byteAtUnits(first + units) - piece.start);
-        units -= count;
+        const qint64 end = piece.start + piece.length;
+        if (const qint64 byte = byteAtUnits(first + units); byte < end)
+            return charStart(start + byte - piece.start);
+        units -= unitsAtByte(end) - first;
+    }
+    return size();
+}
+
+qint64 LogDocument::countedEnd() const
+{
+    return positionOfByte(countedBytes());
+}
+
+// The log's bytes before this are counted, or few enough past the scan's reach to count at once.
+qint64 LogDocument::countedBytes() const
+{
+    const bool fixedWidth = m_codec.isSingleByte() || m_codec.unitBytes() == 2;
+    if (isScanned() || fixedWidth || m_bytes - m_index.frontier() <= CountedAtOnce)
+        return m_bytes;
+    return m_index.frontier();
+}
+
+// The first position whose log byte is at or after a byte: before it lie that byte's
+// predecessors and what was typed among them.
+qint64 LogDocument::positionOfByte(qint64 byte) const
+{
+    const std::vector<LogPiece>& pieces = m_table.pieces();
+    for (qsizetype index = 0; index < qsizetype(pieces.size()); ++index) {
+        const LogPiece& piece = pieces[size_t(index)];
+        if (!piece.isTyped() && piece.start + piece.length > byte)
+            return m_table.startOf(index) + std::max<qint64>(0, byte - piece.start);
     }
     return size();
 }
@@ -265,8 +321,8 @@ qint64 LogDocument::unitsAtByte(qint64 byte) const
         return byte;
     if (m_codec.unitBytes() == 2)
         return (std::max<qint64>(0, byte - m_codec.textStart()) + 1) / 2; // a last odd byte is a unit too
-    if (m_scannedUnits && byte == m_scannedTo)
-        return *m_scannedUnits; // the whole log, as the scan counted it
+    if (m_scannedUnits && byte == m_scanFrontier)
+        return *m_scannedUnits; // as far as the scan went, as it counted it
     const LogCodec::Kind kind = m_codec.kind();
     IndexPoint point = nearestPoint(byte);
     while (point.byte < byte && m_codec.kind() == kind)
@@ -295,27 +351,84 @@ qint64 LogDocument::byteAtUnits(qint64 units) const
 
 // ---- Growing
 
-bool LogDocument::takeInAppended()
+bool LogDocument::takeInAppended(LogEnd end)
 {
     if (!m_source)
         return false;
-    const qint64 grown = m_source->currentSize();
-    if (grown <= m_bytes)
+    m_end = end;
+    m_seen = std::max(m_seen, m_source->currentSize().value_or(m_seen));
+    const qint64 counted = countedEnd();
+    const bool grew = !isLost() && growTo(wholeCharactersEnd(m_seen));
+    tellCounted(counted);
+    return grew;
+}
+
+void LogDocument::tellCounted(qint64 before)
+{
+    if (countedEnd() > before)
+        Q_EMIT counted(before, countedEnd());
+}
+
+// Where the text of a log of so many bytes ends: at its end, or, while more may be written, at
+// the start of a last character that is not whole yet. Only what can never become a character
+// makes the log no UTF-8.
+// The code page that the log's first bytes call for, before anything of it is taken in.
+void LogDocument::decideCodec()
+{
+    if (m_scanThread)
+        m_scanThread->wait();
+    m_codec = LogCodec::forLog(m_source->read(0, std::min<qint64>(4, m_seen)).value_or(QByteArray()), m_codePage);
+    m_scan = std::make_unique<LogScan>(m_codec, m_legacyWanted);
+}
+
+// Before anything is shown: the log's bytes as far as their characters are whole.
+void LogDocument::takeInWholeCharacters()
+{
+    m_bytes = wholeCharactersEnd(m_seen);
+    m_cache->forgetLast();
+    m_table = PieceTable();
+    m_table.appendLog(0, m_bytes);
+}
+
+qint64 LogDocument::wholeCharactersEnd(qint64 size) const
+{
+    if (m_end == LogEnd::Final || size == 0)
+        return size;
+    // Too short yet to tell whether it starts with a byte-order mark.
+    if (size < 4 && FileCodePage::mayStartAMark(m_source->read(0, size).value_or(QByteArray())))
+        return 0;
+    // Enough to find where a character starts in every code page, reading on from a known start
+    // where the code page needs one and the index has one near.
+    constexpr qint64 Reach = 4096;
+    const qint64 known = nearestPoint(size - 1).byte;
+    const bool fromKnown = m_codec.needsKnownStart() && size - known <= 2 * LogIndex::Spacing;
+    const qint64 from = fromKnown ? known : std::max<qint64>(0, size - Reach);
+    const std::optional<QByteArray> tail = m_source->read(from, size - from);
+    if (!tail)
+        return m_bytes;
+    const qint64 last = m_codec.charStart(from, *tail, size - 1, fromKnown);
+    return last + m_codec.completePart(last, QByteArrayView(*tail).sliced(last - from), false);
+}
+
+bool LogDocument::growTo(qint64 bytes)
+{
+    if (bytes <= m_bytes)
         return false;
-    const qint64 old = m_bytes;
-    m_bytes = grown;
+    if (m_bytes == 0)
+        decideCodec(); // nothing was taken in yet: the first bytes tell the code page now
+    const qint64 old = std::exchange(m_bytes, bytes);
     m_cache->forgetLast();
     const qint64 from = size();
-    m_table.appendLog(old, grown);
+    m_table.appendLog(old, bytes);
     if (!m_scanThread || m_scanThread->isFinished())
         startScan();
-    Q_EMIT appended(from, grown - old);
+    Q_EMIT appended(from, bytes - old);
     return true;
 }
 
 LogDocument::Snapshot LogDocument::snapshot() const
 {
-    return {m_source, m_codec, m_table};
+    return {m_source, m_bytes, m_codec, m_table, m_codec.needsKnownStart() ? m_index : LogIndex()};
 }
 
 // ---- Scanning
@@ -324,10 +437,10 @@ void LogDocument::startScan()
 {
     if (m_scanThread)
         m_scanThread->wait();
-    auto reader = std::shared_ptr<LogReader>(m_source->reader());
-    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), reader, to = m_bytes] {
+    m_scanRunTo = m_bytes;
+    m_scanThread.reset(QThread::create([this, scan = m_scan.get(), source = m_source, to = m_bytes, end = m_end] {
         scan->run(
-            *reader, to, [] { return QThread::currentThread()->isInterruptionRequested(); },
+            *source, to, end, [] { return QThread::currentThread()->isInterruptionRequested(); },
             [this](const ScanReport& report) {
                 QMetaObject::invokeMethod(
                     this, [this, report] { takeReport(report); }, Qt::QueuedConnection);
@@ -335,7 +448,7 @@ void LogDocument::startScan()
     }));
     // The log may have grown again while it was scanned.
     connect(m_scanThread.get(), &QThread::finished, this, [this, run = ++m_scanRuns] {
-        if (run == m_scanRuns && m_scan->position() < m_bytes)
+        if (run == m_scanRuns && m_scanRunTo < m_bytes && !isLost())
             startScan();
     });
     m_scanThread->start();
@@ -343,17 +456,28 @@ void LogDocument::startScan()
 
 void LogDocument::takeReport(const ScanReport& report)
 {
+    if (isLost())
+        return;
+    const qint64 counted = countedEnd();
+    takeIn(report);
+    tellCounted(counted);
+}
+
+void LogDocument::takeIn(const ScanReport& report)
+{
     if (report.restarted)
         m_index.clear();
     if (report.codec.kind() != m_codec.kind() && m_codec.kind() == LogCodec::Kind::Utf8) {
         useCodec(report.codec); // the scan found first that the log is no UTF-8
         Q_EMIT reread();
+        growTo(wholeCharactersEnd(m_seen));
     }
     if (report.codec.kind() == m_codec.kind())
         m_index.add(report.points, report.frontier);
     if (!report.finished)
         return;
-    m_scannedTo = report.frontier;
+    m_scannedTo = report.end;
+    m_scanFrontier = report.frontier;
     m_scannedUnits = report.codec.kind() == m_codec.kind() ? std::optional(report.units) : std::nullopt;
     m_facts = report.facts;
     m_counted.clear();

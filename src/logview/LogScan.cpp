@@ -37,15 +37,18 @@ void LogScan::turnLegacy()
     if (legacy.isSingleByte() && m_codec.textStart() == 0) {
         m_codec = legacy;
         m_units = m_position;
-        for (IndexPoint& point : m_points)
-            point.units = point.byte;
+        // Every byte a character now: the points so far, reported or not, give way to these.
+        m_points.clear();
+        for (qint64 byte = 0; byte < m_position; byte += m_slice)
+            m_points.push_back({byte, byte});
+        m_restarted = true;
         return;
     }
     startAfresh(legacy);
     m_restarted = true;
 }
 
-bool LogScan::run(LogReader& reader, qint64 to, const std::function<bool()>& stop,
+bool LogScan::run(const LogSource& source, qint64 to, LogEnd end, const std::function<bool()>& stop,
                   const std::function<void(ScanReport)>& report)
 {
     while (m_position < to) {
@@ -54,16 +57,21 @@ bool LogScan::run(LogReader& reader, qint64 to, const std::function<bool()>& sto
         if (m_codec.kind() == LogCodec::Kind::Utf8 && m_legacyWanted && m_legacyWanted->load())
             turnLegacy();
         const qint64 length = std::min(m_slice * SlicesPerRead, to - m_position);
-        const QByteArray bytes = reader.read(m_position, length);
+        const std::optional<QByteArray> read = source.read(m_position, length);
+        if (!read)
+            return false;
+        const QByteArray& bytes = *read;
         const bool atEnd = m_position + length == to;
-        qsizetype whole = m_codec.completePart(m_position, bytes, atEnd);
+        qsizetype whole = m_codec.completePart(m_position, bytes, atEnd && end == LogEnd::Final);
+        if (whole == 0 && atEnd && end == LogEnd::MayGrow)
+            break; // a character not written whole yet: the next run takes it
         if (whole == 0)
             whole = bytes.size(); // no character ends in it: it is taken as it is
         if (scanChunk(m_position, QByteArrayView(bytes).first(whole)) &&
             (m_points.size() >= PointsPerReport || m_restarted))
-            report(takeReport(to));
+            report(takeReport(to, false));
     }
-    report(takeReport(to));
+    report(takeReport(to, true));
     return true;
 }
 
@@ -106,7 +114,7 @@ bool LogScan::scanBytes(qint64 offset, QByteArrayView bytes)
             return false;
         m_units += *units;
     } else {
-        m_units += bytes.size();
+        m_units += m_codec.isSingleByte() ? bytes.size() : m_codec.decode(offset, bytes).value_or(QString()).size();
     }
     std::get<ByteSummary>(m_summary).feed(bytes.data(), bytes.size());
     return true;
@@ -120,10 +128,10 @@ void LogScan::scanUnits(qint64 offset, QByteArrayView bytes)
     std::get<UnitSummary>(m_summary).feed(units, text.size());
 }
 
-ScanReport LogScan::takeReport(qint64 to)
+ScanReport LogScan::takeReport(qint64 to, bool finished)
 {
     ScanReport report{
-        std::exchange(m_restarted, false), m_codec, std::exchange(m_points, {}), m_position, m_position >= to, 0, {}};
+        std::exchange(m_restarted, false), m_codec, std::exchange(m_points, {}), m_position, to, finished, 0, {}};
     if (report.finished) {
         report.units = m_units;
         report.facts = facts();
@@ -156,9 +164,9 @@ ScanReport LogScan::scanAll(const QByteArray& bytes, const FileCodePage& codePag
     LogScan scan(LogCodec::forLog(QByteArrayView(bytes).first(std::min<qsizetype>(4, bytes.size())), codePage), nullptr,
                  slice);
     std::vector<IndexPoint> points;
-    ScanReport last{false, scan.m_codec, {}, 0, false, 0, {}};
+    ScanReport last{false, scan.m_codec, {}, 0, 0, false, 0, {}};
     scan.run(
-        *source.reader(), bytes.size(), [] { return false; },
+        source, bytes.size(), LogEnd::Final, [] { return false; },
         [&](const ScanReport& report) {
             if (report.restarted)
                 points.clear();

@@ -3,6 +3,7 @@
 #include "logview/LogCodec.h"
 #include "logview/LogFacts.h"
 #include "logview/LogIndex.h"
+#include "logview/LogSource.h"
 #include "logview/SummaryScanner.h"
 
 #include <QChar>
@@ -14,8 +15,6 @@
 #include <variant>
 #include <vector>
 
-class LogReader;
-
 // What one look at a scan in progress tells.
 struct ScanReport
 {
@@ -23,7 +22,9 @@ struct ScanReport
     LogCodec codec;
     std::vector<IndexPoint> points;
     qint64 frontier = 0;
-    // Once the scan has reached its end:
+    qint64 end = 0; // the end the run was given
+    // Once the run has read all it can of that: up to the end, or, while the log may grow, up to
+    // a last character not yet written whole.
     bool finished = false;
     qint64 units = 0;
     LogFacts facts;
@@ -41,8 +42,8 @@ public:
             qint64 slice = LogIndex::Spacing);
 
     // Reads on up to byte `to`, which is the log's end for now. Reports now and then, and
-    // once finished. False when stop answered true first.
-    bool run(LogReader& reader, qint64 to, const std::function<bool()>& stop,
+    // once finished. False when stop answered true first, or the log could not be read.
+    bool run(const LogSource& source, qint64 to, LogEnd end, const std::function<bool()>& stop,
              const std::function<void(ScanReport)>& report);
 
     qint64 position() const { return m_position; }
@@ -60,7 +61,7 @@ private:
     bool scanSlice(qint64 offset, QByteArrayView bytes);
     bool scanBytes(qint64 offset, QByteArrayView bytes);
     void scanUnits(qint64 offset, QByteArrayView bytes);
-    ScanReport takeReport(qint64 to);
+    ScanReport takeReport(qint64 to, bool finished);
     LogFacts facts() const;
 
     LogCodec m_codec;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -16,64 +17,145 @@ constexpr qint64 ChunkLength = 1 << 18;
 // Code units a position can stand for at most, to find n units back or ahead.
 constexpr qint64 PositionsPerUnit = 4;
 
-// The log as the search reads it: with a reader of its own, each stretch once.
+// The log as the search reads it, from its own thread: the version the document showed.
 class SearchLogText : public LogText
 {
 public:
     explicit SearchLogText(const LogDocument::Snapshot& snapshot)
-        : m_reader(snapshot.source ? snapshot.source->reader() : nullptr), m_codec(snapshot.codec)
+        : m_source(snapshot.source), m_size(snapshot.logSize), m_index(snapshot.index), m_codec(snapshot.codec)
     {
     }
 
 protected:
-    QByteArray bytes(qint64 from, qint64 to) const override { return m_reader->read(from, to - from); }
+    // Zero bytes where the log's version can no longer be read: the document is read anew then,
+    // and the search with it.
+    QByteArray bytes(qint64 from, qint64 to) const override
+    {
+        to = std::min(to, m_size);
+        if (to <= from)
+            return {};
+        return m_source->read(from, to - from).value_or(QByteArray(to - from, '\0'));
+    }
+    qint64 knownStart(qint64 byte) const override { return m_index.atOrBeforeByte(byte).byte; }
     const LogCodec& codec() const override { return m_codec; }
     // As the document reads it once its scan gets there.
     void takeLegacy() const override { m_codec = m_codec.legacy(); }
 
 private:
-    std::unique_ptr<LogReader> m_reader;
+    const std::shared_ptr<const LogSource> m_source;
+    const qint64 m_size;
+    const LogIndex& m_index;
     mutable LogCodec m_codec;
 };
 
-using Span = std::pair<qsizetype, qsizetype>;
-
-// The lines of text[from, to): LF, CR LF and a lone CR each end one.
-std::vector<Span> linesOf(QStringView text, qsizetype from, qsizetype to)
+// A line of a stretch of text: its units start..end, and where the next line starts, after its
+// line break (LF, CR LF or a lone CR); -1 when the stretch ends before any line break does.
+struct Line
 {
-    std::vector<Span> lines;
-    qsizetype start = from;
-    for (qsizetype at = from; at < to; ++at) {
+    qsizetype start;
+    qsizetype end;
+    qsizetype next;
+};
+
+std::vector<Line> linesOf(QStringView text)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
         if (!IsLineBreak(text[at]))
             continue;
-        lines.emplace_back(start, at);
-        if (text[at] == u'\r' && at + 1 < to && text[at + 1] == u'\n')
-            ++at;
-        start = at + 1;
+        const bool crLf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        lines.push_back({start, at, at + (crLf ? 2 : 1)});
+        start = lines.back().next;
+        at = start - 1;
     }
-    lines.emplace_back(start, to);
+    lines.push_back({start, text.size(), -1});
     return lines;
 }
 
-// The first match at or after from that is not empty.
+class Searcher;
+
+// A line too long to decode whole, read a stretch at a time from its start, for the pattern
+// engine to take in pieces. Its units count from the line's start.
+class LongLine
+{
+public:
+    LongLine(const Searcher& searcher, qint64 start) : m_searcher(searcher), m_stretches{{0, start}} {}
+
+    // The line's text from a unit on, a stretch at a time; nothing more past its end.
+    std::function<QStringView()> piecesFrom(qint64 unit)
+    {
+        return [this, unit]() mutable -> QStringView {
+            if (!load(unit))
+                return {};
+            const QStringView piece = QStringView(m_text.text).sliced(unit - m_units);
+            unit += piece.size();
+            return piece;
+        };
+    }
+    qint64 positionOf(qint64 unit);
+    // The first unit at or after a position of the line; its length past its end.
+    qint64 unitAt(qint64 position);
+    // Nothing until the line has been read to its end.
+    std::optional<qint64> length() const { return m_length; }
+    // Where the line's text ends, and where the next line starts (the document's end, if none).
+    qint64 end();
+    qint64 next();
+
+private:
+    struct Stretch
+    {
+        qint64 units;
+        qint64 position;
+    };
+
+    bool load(qint64 unit);
+    void read(size_t stretch);
+    void endAt(qsizetype lineBreak);
+
+    const Searcher& m_searcher;
+    std::vector<Stretch> m_stretches; // where each stretch read so far starts
+    size_t m_current = size_t(-1);
+    qint64 m_units = 0; // of the current stretch
+    MappedText m_text;  // the current stretch, up to the line's end
+    std::optional<qint64> m_length;
+    qint64 m_end = -1;
+    qint64 m_next = -1;
+};
+
 std::optional<EcmaMatch> firstMatch(const EcmaRegex& regex, QStringView line, qsizetype from)
 {
-    for (qsizetype at = from; at <= line.size();) {
-        std::optional<EcmaMatch> match = regex.match(line, at);
-        if (!match || match->end() > match->start())
+    return LogSearch::firstMatchInLine(regex, line, from);
+}
+
+std::optional<EcmaSpan> firstMatch(EcmaPieceMatcher& matcher, LongLine& line, qint64 from)
+{
+    for (qint64 at = from; !line.length() || at <= *line.length();) {
+        std::optional<EcmaSpan> match = matcher.match(at, line.piecesFrom(at));
+        if (!match || match->end > match->start)
             return match;
-        at = match->start() + 1;
+        at = match->start + 1;
     }
     return std::nullopt;
 }
 
+EcmaSpan spanOf(const EcmaMatch& match)
+{
+    return match.spans.front();
+}
+
+EcmaSpan spanOf(const EcmaSpan& span)
+{
+    return span;
+}
+
 // Of the matches one after the other, as reading the line finds them, the last that starts
 // before limit and is not empty.
-std::optional<EcmaMatch> lastMatch(const EcmaRegex& regex, QStringView line, qsizetype limit)
+template <typename Matcher, typename Text> auto lastMatch(Matcher& matcher, Text& line, qint64 limit)
 {
-    std::optional<EcmaMatch> last;
-    for (std::optional<EcmaMatch> match = firstMatch(regex, line, 0); match && match->start() < limit;
-         match = firstMatch(regex, line, match->end()))
+    decltype(firstMatch(matcher, line, 0)) last;
+    for (auto match = firstMatch(matcher, line, 0); match && spanOf(*match).start < limit;
+         match = firstMatch(matcher, line, spanOf(*match).end))
         last = match;
     return last;
 }
@@ -91,22 +173,113 @@ public:
     std::optional<SearchMatch> patternDown(const EcmaRegex& regex, qint64 from) const;
     std::optional<SearchMatch> patternUp(const EcmaRegex& regex, qint64 from) const;
 
-private:
     qint64 size() const { return m_table.size(); }
-    QString text(qint64 from, qint64 to) const { return m_table.text(m_log, from, to); }
+    bool stopped() const { return m_stop; }
+    MappedText mappedText(qint64 from, qint64 to) const { return m_table.mappedText(m_log, from, to); }
     qint64 charStart(qint64 position) const { return m_table.charStart(m_log, position); }
     qint64 chunkEnd(qint64 start) const;
+
+private:
+    QString text(qint64 from, qint64 to) const { return m_table.text(m_log, from, to); }
     qint64 chunkStart(qint64 end) const;
     qint64 unitsBack(qint64 end, qsizetype units, qint64 floor) const;
     qint64 unitsAhead(qint64 start, qsizetype units) const;
     qint64 lineStartOf(qint64 position) const;
     qint64 lineEndOf(qint64 position) const;
+    qint64 lineEndBefore(qint64 lineStart) const;
     SearchMatch matchAt(qint64 start, qint64 end, qsizetype first, qsizetype last) const;
 
     const PieceTable& m_table;
     const SearchLogText m_log;
     const std::atomic<bool>& m_stop;
 };
+
+// ---- A long line
+
+void LongLine::read(size_t stretch)
+{
+    m_current = stretch;
+    const auto [units, position] = m_stretches[stretch];
+    const qint64 end = m_searcher.chunkEnd(position);
+    m_units = units;
+    m_text = m_searcher.mappedText(position, end);
+    const auto found = std::find_if(m_text.text.cbegin(), m_text.text.cend(), IsLineBreak);
+    if (found != m_text.text.cend()) {
+        endAt(found - m_text.text.cbegin());
+    } else if (end == m_searcher.size()) {
+        m_length = units + m_text.text.size();
+        m_end = m_next = end;
+    } else if (stretch + 1 == m_stretches.size()) {
+        m_stretches.push_back({units + m_text.text.size(), end});
+    }
+}
+
+// The line ends at a line break of the current stretch, where its text is cut.
+void LongLine::endAt(qsizetype lineBreak)
+{
+    const QString& text = m_text.text;
+    m_length = m_units + lineBreak;
+    m_end = m_text.positions[size_t(lineBreak)];
+    m_next = m_text.positions[size_t(lineBreak) + 1];
+    if (text[lineBreak] == u'\r' && m_next < m_searcher.size()) {
+        const MappedText after =
+            m_searcher.mappedText(m_next, m_searcher.charStart(std::min(m_searcher.size(), m_next + 8)));
+        if (after.text.startsWith(u'\n'))
+            m_next = after.positions[1];
+    }
+    m_text.text.truncate(lineBreak);
+    m_text.positions.resize(size_t(lineBreak) + 1);
+}
+
+// Makes the stretch that holds a unit the current one; false past the line's end.
+bool LongLine::load(qint64 unit)
+{
+    if (m_searcher.stopped() || (m_length && unit >= *m_length))
+        return false;
+    if (m_current < m_stretches.size() && unit >= m_units && unit < m_units + m_text.text.size())
+        return true;
+    auto stretch = std::upper_bound(m_stretches.cbegin(), m_stretches.cend(), unit,
+                                    [](qint64 wanted, const Stretch& at) { return wanted < at.units; });
+    for (size_t index = size_t(stretch - m_stretches.cbegin()) - 1;; ++index) {
+        read(index);
+        if (unit < m_units + m_text.text.size())
+            return true;
+        if (m_searcher.stopped() || m_length)
+            return false;
+    }
+}
+
+qint64 LongLine::positionOf(qint64 unit)
+{
+    return load(unit) ? m_text.positions[size_t(unit - m_units)] : end();
+}
+
+qint64 LongLine::unitAt(qint64 position)
+{
+    auto stretch = std::upper_bound(m_stretches.cbegin(), m_stretches.cend(), position,
+                                    [](qint64 wanted, const Stretch& at) { return wanted < at.position; });
+    for (size_t index = size_t(stretch - m_stretches.cbegin()) - 1; !m_searcher.stopped(); ++index) {
+        read(index);
+        if (position < m_text.end() || m_length)
+            return m_units + m_text.unitAt(position);
+    }
+    return 0;
+}
+
+qint64 LongLine::end()
+{
+    while (!m_length && !m_searcher.stopped())
+        read(m_stretches.size() - 1);
+    return m_end;
+}
+
+qint64 LongLine::next()
+{
+    end();
+    return m_next;
+}
+
+// ---- Searching
 
 qint64 Searcher::chunkEnd(qint64 start) const
 {
@@ -123,37 +296,59 @@ qint64 Searcher::chunkStart(qint64 end) const
 // Where the last units before end start, not before floor.
 qint64 Searcher::unitsBack(qint64 end, qsizetype units, qint64 floor) const
 {
-    const MappedText tail =
-        m_table.mappedText(m_log, charStart(std::max(floor, end - PositionsPerUnit * units - 8)), end);
+    const MappedText tail = mappedText(charStart(std::max(floor, end - PositionsPerUnit * units - 8)), end);
     return tail.positions[size_t(std::max<qsizetype>(0, tail.text.size() - units))];
 }
 
 // Where the units after start end.
 qint64 Searcher::unitsAhead(qint64 start, qsizetype units) const
 {
-    const MappedText head =
-        m_table.mappedText(m_log, start, charStart(std::min(size(), start + PositionsPerUnit * units + 8)));
+    const MappedText head = mappedText(start, charStart(std::min(size(), start + PositionsPerUnit * units + 8)));
     return head.positions[size_t(std::min(units, head.text.size()))];
 }
 
+// Where the line that holds a position starts, however far back.
 qint64 Searcher::lineStartOf(qint64 position) const
 {
-    const qint64 from = chunkStart(position);
-    const MappedText before = m_table.mappedText(m_log, from, position);
-    const auto found = std::find_if(before.text.crbegin(), before.text.crend(), IsLineBreak);
-    return found == before.text.crend() ? from : before.positions[size_t(before.text.crend() - found)];
+    for (qint64 end = position; end > 0 && !m_stop;) {
+        const qint64 start = chunkStart(end);
+        const MappedText before = mappedText(start, end);
+        const auto found = std::find_if(before.text.crbegin(), before.text.crend(), IsLineBreak);
+        if (found != before.text.crend())
+            return before.positions[size_t(before.text.crend() - found)];
+        end = start;
+    }
+    return 0;
 }
 
+// Where the text of the line that holds a position ends, however far on.
 qint64 Searcher::lineEndOf(qint64 position) const
 {
-    const MappedText after = m_table.mappedText(m_log, position, chunkEnd(position));
-    const auto found = std::find_if(after.text.cbegin(), after.text.cend(), IsLineBreak);
-    return after.positions[size_t(found - after.text.cbegin())];
+    for (qint64 start = position; start < size() && !m_stop;) {
+        const qint64 end = chunkEnd(start);
+        const MappedText after = mappedText(start, end);
+        const auto found = std::find_if(after.text.cbegin(), after.text.cend(), IsLineBreak);
+        if (found != after.text.cend())
+            return after.positions[size_t(found - after.text.cbegin())];
+        start = end;
+    }
+    return size();
+}
+
+// Where the text of the line before the one that starts at lineStart ends.
+qint64 Searcher::lineEndBefore(qint64 lineStart) const
+{
+    if (lineStart == 0)
+        return 0;
+    const MappedText before = mappedText(charStart(std::max<qint64>(0, lineStart - 8)), lineStart);
+    const qsizetype last = before.text.size() - 1;
+    const bool crLf = last > 0 && before.text[last] == u'\n' && before.text[last - 1] == u'\r';
+    return before.positions[size_t(crLf ? last - 1 : last)];
 }
 
 SearchMatch Searcher::matchAt(qint64 start, qint64 end, qsizetype first, qsizetype last) const
 {
-    const MappedText mapped = m_table.mappedText(m_log, start, end);
+    const MappedText mapped = mappedText(start, end);
     return {mapped.positions[size_t(first)], mapped.positions[size_t(last)]};
 }
 
@@ -187,55 +382,69 @@ std::optional<SearchMatch> Searcher::textUp(const TextFinder& finder, qint64 fro
     return std::nullopt;
 }
 
+// Line by line from the one that holds from: the lines of a chunk at once, a line longer than a
+// chunk in pieces.
 std::optional<SearchMatch> Searcher::patternDown(const EcmaRegex& regex, qint64 from) const
 {
     for (qint64 start = lineStartOf(from); start < size() && !m_stop;) {
         const qint64 end = chunkEnd(start);
-        const QString chunk = text(start, end);
-        // Whole lines only, unless one line fills the chunk.
-        qsizetype whole = chunk.size();
-        if (end < size()) {
-            const auto lastBreak = std::find_if(chunk.crbegin(), chunk.crend(), IsLineBreak);
-            if (lastBreak != chunk.crend())
-                whole = chunk.crend() - lastBreak;
+        const MappedText chunk = mappedText(start, end);
+        const qsizetype fromUnit = chunk.unitAt(from);
+        qint64 next = end;
+        for (const Line& line : linesOf(chunk.text)) {
+            if (line.next < 0 && end < size()) { // the line runs on past the chunk
+                if (line.start > 0) {
+                    next = chunk.positions[size_t(line.start)];
+                    break;
+                }
+                LongLine whole(*this, start);
+                EcmaPieceMatcher matcher(regex);
+                if (const auto match = firstMatch(matcher, whole, from > start ? whole.unitAt(from) : 0))
+                    return SearchMatch{whole.positionOf(match->start), whole.positionOf(match->end)};
+                next = whole.next();
+                break;
+            }
+            const QStringView text = QStringView(chunk.text).sliced(line.start, line.end - line.start);
+            const qsizetype column = std::max<qsizetype>(0, fromUnit - line.start);
+            if (const auto match = column <= text.size() ? firstMatch(regex, text, column) : std::nullopt)
+                return SearchMatch{chunk.positions[size_t(line.start + match->start())],
+                                   chunk.positions[size_t(line.start + match->end())]};
         }
-        const qsizetype fromUnit = start < from ? text(start, from).size() : 0;
-        for (const auto& [first, last] : linesOf(chunk, 0, whole)) {
-            const QStringView line = QStringView(chunk).sliced(first, last - first);
-            const qsizetype column = std::max<qsizetype>(0, fromUnit - first);
-            if (column > line.size())
-                continue;
-            if (const std::optional<EcmaMatch> match = firstMatch(regex, line, column))
-                return matchAt(start, end, first + match->start(), first + match->end());
-        }
-        start = whole == chunk.size() ? end : unitsBack(end, chunk.size() - whole, start);
+        start = next;
     }
     return std::nullopt;
 }
 
+// Line by line from the one that holds from back to the first, as patternDown goes on.
 std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 from) const
 {
-    for (qint64 end = lineEndOf(from); end > 0 && !m_stop;) {
+    for (qint64 end = lineEndOf(from); !m_stop;) {
         const qint64 start = chunkStart(end);
-        const QString chunk = text(start, end);
-        // Whole lines only, unless one line fills the chunk.
-        qsizetype first = 0;
-        if (start > 0) {
-            const auto firstBreak = std::find_if(chunk.cbegin(), chunk.cend(), IsLineBreak);
-            if (firstBreak != chunk.cend()) {
-                first = firstBreak - chunk.cbegin() + 1;
-                if (*firstBreak == u'\r' && first < chunk.size() && chunk[first] == u'\n')
-                    ++first;
+        const MappedText chunk = mappedText(start, end);
+        const qsizetype limit = chunk.unitAt(from);
+        const std::vector<Line> lines = linesOf(chunk.text);
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            const QStringView text = QStringView(chunk.text).sliced(line->start, line->end - line->start);
+            if (line->start > 0 || start == 0) {
+                if (const auto match = lastMatch(regex, text, limit - line->start))
+                    return SearchMatch{chunk.positions[size_t(line->start + match->start())],
+                                       chunk.positions[size_t(line->start + match->end())]};
             }
         }
-        const qsizetype limit = end > from ? text(start, from).size() : chunk.size();
-        const std::vector<Span> lines = linesOf(chunk, first, chunk.size());
-        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-            const QStringView text = QStringView(chunk).sliced(line->first, line->second - line->first);
-            if (const std::optional<EcmaMatch> match = lastMatch(regex, text, limit - line->first))
-                return matchAt(start, end, line->first + match->start(), line->first + match->end());
+        if (start == 0)
+            break;
+        if (lines.size() > 1) { // the first line may start before the chunk: the next one ends with it
+            end = chunk.positions[size_t(lines.front().end)];
+            continue;
         }
-        end = first > 0 ? unitsAhead(start, first) : start;
+        const qint64 lineStart = lineStartOf(end); // of a line longer than a chunk
+        LongLine whole(*this, lineStart);
+        EcmaPieceMatcher matcher(regex);
+        if (const auto match = lastMatch(matcher, whole, whole.unitAt(from)))
+            return SearchMatch{whole.positionOf(match->start), whole.positionOf(match->end)};
+        if (lineStart == 0)
+            break;
+        end = lineEndBefore(lineStart);
     }
     return std::nullopt;
 }
@@ -247,6 +456,17 @@ LogSearch::LogSearch(QObject* parent) : QObject(parent) {}
 LogSearch::~LogSearch()
 {
     cancel();
+}
+
+std::optional<EcmaMatch> LogSearch::firstMatchInLine(const EcmaRegex& regex, QStringView line, qsizetype from)
+{
+    for (qsizetype at = from; at <= line.size();) {
+        std::optional<EcmaMatch> match = regex.match(line, at);
+        if (!match || match->end() > match->start())
+            return match;
+        at = match->start() + 1;
+    }
+    return std::nullopt;
 }
 
 bool LogSearch::isValidPattern(const QString& pattern)

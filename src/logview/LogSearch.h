@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class EcmaRegex;
+struct EcmaMatch;
 class QThread;
 
 // What Find looks for: a text, with or without regard to case, or, as a pattern of the
@@ -31,8 +33,9 @@ struct SearchMatch
 // Searches a document in a thread of its own, so the window never waits for it, also while
 // the document is still being scanned. Downwards it finds the first match that starts at or
 // after a position, upwards the last that starts before it. A pattern never matches the empty
-// text here (there would be nothing to select), and it is matched within each line, or, in a
-// line of more than a million characters, within each million.
+// text here (there would be nothing to select), and it is matched against each whole line, "^"
+// and "$" being the line's own start and end; a line too long to decode at once is given to the
+// pattern engine in pieces.
 class LogSearch : public QObject
 {
     Q_OBJECT
@@ -50,6 +53,9 @@ public:
                                              qint64 from, const std::atomic<bool>& stop);
     // Whether a pattern is one the pattern engine takes.
     static bool isValidPattern(const QString& pattern);
+    // A pattern's first match in a whole line at or after from that is not empty: one that
+    // would be empty is passed over, and the line searched on from the next unit.
+    static std::optional<EcmaMatch> firstMatchInLine(const EcmaRegex& regex, QStringView line, qsizetype from);
 
 Q_SIGNALS:
     void found(qint64 start, qint64 end);

@@ -1,90 +1,99 @@
 #include "logview/LogSource.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
 
-// Zero bytes for whatever part of length the file could not give.
-QByteArray filled(QByteArray bytes, qint64 length)
+// length bytes at offset, or nothing when the file holds fewer or cannot be read.
+std::optional<QByteArray> readExactly(const SharedFile& file, qint64 offset, qint64 length)
 {
-    const qint64 got = std::max<qint64>(0, bytes.size());
-    if (got < length)
-        bytes.append(QByteArray(length - got, '\0'));
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (file.readAt(offset, bytes.data(), length) != length)
+        return std::nullopt;
     return bytes;
 }
 
-class FileReader : public LogReader
-{
-public:
-    explicit FileReader(const QString& path) : m_file(path) {}
-
-    QByteArray read(qint64 offset, qint64 length) override
-    {
-        if (length <= 0)
-            return {};
-        if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
-            return QByteArray(length, '\0');
-        if (!m_file.seek(offset))
-            return QByteArray(length, '\0');
-        QByteArray bytes(length, Qt::Uninitialized);
-        const qint64 got = m_file.read(bytes.data(), length);
-        bytes.resize(std::max<qint64>(0, got));
-        return filled(std::move(bytes), length);
-    }
-
-private:
-    QFile m_file;
-};
-
-class MemoryReader : public LogReader
-{
-public:
-    explicit MemoryReader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-
-    QByteArray read(qint64 offset, qint64 length) override
-    {
-        if (length <= 0)
-            return {};
-        const qint64 start = std::clamp<qint64>(offset, 0, m_bytes.size());
-        const qint64 available = std::min(length, m_bytes.size() - start);
-        return filled(m_bytes.sliced(start, available), length);
-    }
-
-private:
-    const QByteArray m_bytes;
-};
-
 } // namespace
+
+std::optional<LogVersion> LogVersion::of(const SharedFile& file)
+{
+    const std::optional<SharedFile::Status> status = file.status();
+    if (!status)
+        return std::nullopt;
+    std::optional<QByteArray> first = readExactly(file, 0, std::min(status->size, FingerprintLength));
+    if (!first)
+        return std::nullopt;
+    return LogVersion(status->identity, std::move(*first));
+}
+
+std::optional<qint64> LogVersion::sizeIn(const SharedFile& file) const
+{
+    const std::optional<SharedFile::Status> status = file.status();
+    if (!status || status->identity != m_identity || status->size < m_first.size())
+        return std::nullopt;
+    if (readExactly(file, 0, m_first.size()) != m_first)
+        return std::nullopt;
+    return status->size;
+}
+
+FileLogSource::FileLogSource(std::unique_ptr<SharedFile> file, const LogVersion& version)
+    : m_file(std::move(file)), m_version(version)
+{
+}
+
+FileLogSource::~FileLogSource() = default;
 
 std::shared_ptr<FileLogSource> FileLogSource::open(const QString& path)
 {
-    // Opening a folder succeeds on some systems; reading it never gives a text.
-    if (QFileInfo(path).isDir())
+    std::unique_ptr<SharedFile> file = SharedFile::open(path);
+    if (!file)
         return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<LogVersion> version = LogVersion::of(*file);
+    if (!version)
         return nullptr;
-    // A file held by another program may open and still refuse to be read.
-    char first = 0;
-    if (file.size() > 0 && file.read(&first, 1) != 1)
-        return nullptr;
-    return std::shared_ptr<FileLogSource>(new FileLogSource(path));
+    return std::shared_ptr<FileLogSource>(new FileLogSource(std::move(file), *version));
 }
 
-qint64 FileLogSource::currentSize() const
+std::optional<qint64> FileLogSource::currentSize() const
 {
-    return std::max<qint64>(0, QFileInfo(m_path).size());
+    if (isLost())
+        return std::nullopt;
+    const std::optional<qint64> size = m_version.sizeIn(*m_file);
+    if (!size)
+        setLost();
+    return size;
 }
 
-std::unique_ptr<LogReader> FileLogSource::reader() const
+// The bytes are checked after they were read, so that they are known to be of the version
+// even if the file changed while they were read.
+std::optional<QByteArray> FileLogSource::read(qint64 offset, qint64 length) const
 {
-    return std::make_unique<FileReader>(m_path);
+    if (isLost())
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readExactly(*m_file, offset, std::max<qint64>(0, length));
+    const std::optional<qint64> size = m_version.sizeIn(*m_file);
+    if (bytes && size && offset + length <= *size)
+        return bytes;
+    setLost();
+    return std::nullopt;
 }
 
-std::unique_ptr<LogReader> MemoryLogSource::reader() const
+void MemoryLogSource::append(const QByteArray& bytes)
 {
-    return std::make_unique<MemoryReader>(m_bytes);
+    const std::lock_guard lock(m_mutex);
+    m_bytes += bytes;
+}
+
+std::optional<qint64> MemoryLogSource::currentSize() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_bytes.size();
+}
+
+std::optional<QByteArray> MemoryLogSource::read(qint64 offset, qint64 length) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (offset < 0 || length < 0 || offset + length > m_bytes.size())
+        return std::nullopt;
+    return m_bytes.sliced(offset, length);
 }

@@ -1,5 +1,7 @@
 #include "logview/PieceTable.h"
 
+#include "logview/LogIndex.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,8 +9,25 @@ namespace {
 // How much of the log is decoded at once where a long stretch is asked for.
 constexpr qint64 DecodeSlice = 1 << 20;
 
-// Far enough back to find the start of a character in every code page.
+// Far enough back to find the start of a character in every code page, nearly always.
 constexpr qint64 CharSearchReach = 4096;
+// How far back a known start is read from: beyond an index point's spacing.
+constexpr qint64 KnownStartReach = 2 * LogIndex::Spacing;
+
+// Whether a code unit of a text is the second half of a surrogate pair.
+bool isSecondHalf(const QString& text, qsizetype at)
+{
+    return at > 0 && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate();
+}
+
+// What read() gives, all of it in one reading of the log: a log found to be no UTF-8 part way
+// through is read again from the start.
+template <typename Read> auto inOneReading(const LogText& log, const Read& read)
+{
+    const LogCodec::Kind before = log.reading();
+    auto result = read();
+    return log.reading() == before ? result : read();
+}
 
 } // namespace
 
@@ -23,8 +42,14 @@ QString LogText::decode(qint64 from, qint64 to, std::vector<qint32>* offsets) co
 
 qint64 LogText::charStart(qint64 byte) const
 {
-    const qint64 from = std::max<qint64>(0, byte - CharSearchReach);
-    return codec().charStart(from, bytes(from, byte + 4), byte);
+    qint64 from = std::max<qint64>(0, byte - CharSearchReach);
+    if (!codec().needsKnownStart())
+        return codec().charStart(from, bytes(from, byte + 4), byte);
+    // Reading on from a known start, unless that lies farther back than the index ever leaves it.
+    const qint64 known = knownStart(byte);
+    if (byte - known <= KnownStartReach)
+        from = known;
+    return codec().charStart(from, bytes(from, byte + 4), byte, from == known);
 }
 
 qsizetype MappedText::unitAt(qint64 position) const
@@ -114,6 +139,16 @@ void PieceTable::replace(qint64 from, qint64 to, const QString& with)
 
 QString PieceTable::text(const LogText& log, qint64 from, qint64 to) const
 {
+    return inOneReading(log, [&] { return textOnce(log, from, to); });
+}
+
+MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) const
+{
+    return inOneReading(log, [&] { return mappedTextOnce(log, from, to); });
+}
+
+QString PieceTable::textOnce(const LogText& log, qint64 from, qint64 to) const
+{
     QString text;
     to = std::min(to, m_size);
     for (qsizetype index = pieceAt(from); index < qsizetype(m_pieces.size()) && m_starts[size_t(index)] < to; ++index) {
@@ -139,7 +174,7 @@ QString PieceTable::text(const LogText& log, qint64 from, qint64 to) const
     return text;
 }
 
-MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) const
+MappedText PieceTable::mappedTextOnce(const LogText& log, qint64 from, qint64 to) const
 {
     MappedText mapped;
     to = std::min(to, m_size);
@@ -155,7 +190,8 @@ MappedText PieceTable::mappedText(const LogText& log, qint64 from, qint64 to) co
         if (piece.isTyped()) {
             mapped.text += QStringView(piece.text).sliced(piece.start + begin, end - begin);
             for (qint64 at = begin; at < end; ++at)
-                mapped.positions.push_back(start + at);
+                mapped.positions.push_back(start +
+                                           (at > 0 && isSecondHalf(piece.text, piece.start + at) ? at - 1 : at));
             continue;
         }
         mapped.text += log.decode(piece.start + begin, piece.start + end, &offsets);
@@ -176,9 +212,7 @@ qint64 PieceTable::charStart(const LogText& log, qint64 position) const
     const qint64 start = m_starts[size_t(index)];
     const qint64 offset = position - start;
     if (piece.isTyped()) {
-        const qsizetype at = qsizetype(piece.start + offset);
-        const bool insidePair = offset > 0 && piece.text[at].isLowSurrogate() && piece.text[at - 1].isHighSurrogate();
-        return insidePair ? position - 1 : position;
+        return offset > 0 && isSecondHalf(piece.text, piece.start + offset) ? position - 1 : position;
     }
     return std::max(start, start + log.charStart(piece.start + offset) - piece.start);
 }

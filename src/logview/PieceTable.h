@@ -39,10 +39,15 @@ public:
     QString decode(qint64 from, qint64 to, std::vector<qint32>* offsets = nullptr) const;
     // The start of the character that holds a byte.
     qint64 charStart(qint64 byte) const;
+    // Which reading of the bytes decode() gives now; it changes once at most, when a log taken
+    // for UTF-8 turns out to be none.
+    LogCodec::Kind reading() const { return codec().kind(); }
 
 protected:
     // The bytes from..to; past the log's end there may be fewer, or zero bytes.
     virtual QByteArray bytes(qint64 from, qint64 to) const = 0;
+    // A byte at or before this one where a character is known to start: an index point.
+    virtual qint64 knownStart(qint64 byte) const = 0;
     virtual const LogCodec& codec() const = 0;
     // The bytes are no UTF-8: codec() gives the legacy code page from now on.
     virtual void takeLegacy() const = 0;
@@ -70,6 +75,8 @@ public:
     qint64 charStart(const LogText& log, qint64 position) const;
 
 private:
+    QString textOnce(const LogText& log, qint64 from, qint64 to) const;
+    MappedText mappedTextOnce(const LogText& log, qint64 from, qint64 to) const;
     qsizetype splitAt(qint64 position);
     bool extendTyping(qint64 position, const QString& with);
     void recountStarts();

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,9 +64,29 @@ public:
 
 private:
     friend class EcmaSearcher;
+    friend class EcmaPieceMatcher;
     explicit EcmaRegex(std::unique_ptr<const ecma_detail::Program> program);
 
     std::unique_ptr<const ecma_detail::Program> m_program;
+};
+
+// Searches of one regex in a text too long to hold at once, given a piece at a time: each gives
+// the span of the match that EcmaRegex::match would give on the whole text. Memory does not grow
+// with the text, and the work grows linearly with it. The regex must outlive the matcher.
+class EcmaPieceMatcher
+{
+public:
+    explicit EcmaPieceMatcher(const EcmaRegex& regex);
+    EcmaPieceMatcher(EcmaPieceMatcher&&) noexcept;
+    ~EcmaPieceMatcher();
+
+    // `next` gives the text from `from` on, each piece going on where the last one ended (and
+    // staying valid until the next call), and an empty piece at the text's end.
+    std::optional<EcmaSpan> match(qint64 from, const std::function<QStringView()>& next);
+
+private:
+    class Machine;
+    std::unique_ptr<Machine> m_machine;
 };
 
 // Successive searches of one regex over one input, as a global replace does them. What an expensive

@@ -148,15 +148,15 @@ private:
         const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
         if (reaped == 0 || (reaped < 0 && errno == EINTR))
             return;
-        // Over also when someone else took the child: its end cannot be known then.
+        // Over also when someone else took the child: it has ended, but how cannot be known.
         m_over = true;
         if (m_notifier)
             m_notifier->setEnabled(false);
         if (m_poll)
             m_poll->stop();
         closeDescriptor(); // not kept until the next start
-        if (const std::shared_ptr<ProgramRun> run = m_run.lock(); run && reaped == m_pid)
-            run->finish(endOf(status));
+        if (const std::shared_ptr<ProgramRun> run = m_run.lock())
+            run->finish(reaped == m_pid ? endOf(status) : ProgramEnd{0, 0, {}, false});
     }
 
     void closeDescriptor()
@@ -173,7 +173,14 @@ private:
     bool m_over = false;
 };
 
-ChildPrograms::ChildPrograms() = default;
+// A program that was started with child signals ignored (a launcher can pass that on) would
+// have its children's ends taken by the system before we could ask how they ended.
+ChildPrograms::ChildPrograms()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        ::signal(SIGCHLD, SIG_DFL);
+}
 
 // Children still running are let go: they go on after us.
 ChildPrograms::~ChildPrograms() = default;

@@ -100,6 +100,81 @@ QByteArray encodeWith(const QString& codePage, QStringView text, bool* lossy)
     return bytes;
 }
 
+// The character at a byte, where UTF-8 is read with replacement characters.
+struct Utf8Char
+{
+    qsizetype length; // its bytes
+    qsizetype needed; // the bytes of the sequence its first byte starts; 0 when it starts none
+
+    bool valid() const { return length == needed; }
+};
+
+Utf8Char utf8CharAt(QByteArrayView bytes, qsizetype at)
+{
+    const uchar lead = uchar(bytes[at]);
+    const qsizetype needed = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+    if (needed == 0)
+        return {1, 0};
+    // The range the byte after the lead may take, by Unicode's table of well-formed sequences.
+    const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    qsizetype taken = 1;
+    for (; taken < needed && at + taken < bytes.size(); ++taken) {
+        const uchar next = uchar(bytes[at + taken]);
+        if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF))
+            break;
+    }
+    return {taken, needed};
+}
+
+// Valid stretches as Qt decodes them, each broken piece as one U+FFFD, as Windows reads
+// what is no UTF-8 in code page 65001.
+QString decodeUtf8WithReplacements(QByteArrayView bytes)
+{
+    QStringDecoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = whole.decode(bytes);
+    if (!whole.hasError())
+        return text;
+    text.clear();
+    qsizetype valid = 0; // where the stretch of valid sequences so far began
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (uchar(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const Utf8Char character = utf8CharAt(bytes, at);
+        if (character.valid()) {
+            at += character.length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(valid, at - valid));
+        text += QChar(QChar::ReplacementCharacter);
+        valid = at += character.length;
+    }
+    return text + QString::fromUtf8(bytes.sliced(valid));
+}
+
+// Whether the last bytes start a sequence and are fewer than it takes, valid so far or not:
+// the decoder then still waits for more rather than call them wrong.
+bool endsInsideASequence(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.size() - 1; at >= 0 && at >= bytes.size() - 3; --at) {
+        if ((uchar(bytes[at]) & 0xC0) == 0x80)
+            continue;
+        return utf8CharAt(bytes, at).needed > bytes.size() - at;
+    }
+    return false;
+}
+
+bool isUtf8Name(const QString& name)
+{
+    return name.compare(u"UTF-8"_s, Qt::CaseInsensitive) == 0;
+}
+
 QString decodeWith(const QString& codePage, QByteArrayView bytes)
 {
 #ifdef _WIN32
@@ -165,12 +240,17 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
             return std::nullopt;
     }
     // A sequence the file never finishes makes it no UTF-8 file, as a bad byte does.
-    if (FileCodePage::unfinishedUtf8Tail(bytes) > 0)
+    if (endsInsideASequence(bytes))
         return std::nullopt;
     return text;
 }
 
 } // namespace
+
+qsizetype Utf8CharLength(QByteArrayView bytes, qsizetype at)
+{
+    return utf8CharAt(bytes, at).length;
+}
 
 AnsiConversion AnsiConversionFor(quint32 codePage)
 {
@@ -229,17 +309,23 @@ std::optional<FileCodePage::ByteOrderMark> FileCodePage::byteOrderMark(QByteArra
     return ByteOrderMark{*marked, length};
 }
 
+bool FileCodePage::mayStartAMark(QByteArrayView start)
+{
+    static const QByteArrayView marks[] = {"\xef\xbb\xbf", "\xfe\xff", QByteArrayView("\xff\xfe\0\0", 4),
+                                           QByteArrayView("\0\0\xfe\xff", 4)};
+    return std::any_of(std::cbegin(marks), std::cend(marks),
+                       [&](QByteArrayView mark) { return mark.size() > start.size() && mark.startsWith(start); });
+}
+
 qsizetype FileCodePage::unfinishedUtf8Tail(QByteArrayView bytes)
 {
-    qsizetype continuations = 0;
-    while (continuations < 3 && continuations < bytes.size() &&
-           (uchar(bytes[bytes.size() - 1 - continuations]) & 0xC0) == 0x80)
-        ++continuations;
-    if (continuations == bytes.size())
-        return 0;
-    const uchar lead = uchar(bytes[bytes.size() - 1 - continuations]);
-    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > continuations + 1 ? continuations + 1 : 0;
+    for (qsizetype at = bytes.size() - 1; at >= 0 && at >= bytes.size() - 3; --at) {
+        if ((uchar(bytes[at]) & 0xC0) == 0x80)
+            continue;
+        const Utf8Char last = utf8CharAt(bytes, at);
+        return at + last.length == bytes.size() && last.length < last.needed ? last.length : 0;
+    }
+    return 0;
 }
 
 QString FileCodePage::decode(const QByteArray& bytes) const
@@ -301,7 +387,18 @@ bool FileCodePage::prefersUtf8(const TextOddities& utf8, bool holdable, const Te
 
 QString FileCodePage::decodeLegacy(QByteArrayView bytes) const
 {
+    if (legacyIsUtf8())
+        return decodeUtf8WithReplacements(bytes);
     return decodeWith(m_legacyName, bytes);
+}
+
+bool FileCodePage::legacyIsUtf8() const
+{
+#ifdef _WIN32
+    if (windowsCodePage(m_legacyName) == Utf8)
+        return true;
+#endif
+    return isUtf8Name(m_legacyName);
 }
 
 std::bitset<256> FileCodePage::legacyLeadBytes() const

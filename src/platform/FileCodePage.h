@@ -25,6 +25,12 @@ struct AnsiConversion
 
 AnsiConversion AnsiConversionFor(quint32 codePage);
 
+// How many bytes the character at `at` takes where UTF-8 is read with replacement characters:
+// a whole valid sequence, or else the longest start of one that the bytes hold there, which
+// reads as one U+FFFD (at least one byte). Every byte that is no continuation byte starts a
+// character, so characters are found from any such byte on.
+qsizetype Utf8CharLength(QByteArrayView bytes, qsizetype at);
+
 // How batch files and logs are turned into text and back. Files are written in the
 // host's code page: the Windows ANSI code page, and UTF-8 on hosts whose own encoding
 // is UTF-8. Bytes that are no valid UTF-8 are read in the legacy code page, so a file
@@ -46,8 +52,11 @@ public:
         qsizetype length;
     };
     static std::optional<ByteOrderMark> byteOrderMark(QByteArrayView start);
+    // Whether more bytes could still make a file that starts with these start with a longer
+    // byte-order mark than they show.
+    static bool mayStartAMark(QByteArrayView start);
     // How many of the last bytes start a UTF-8 sequence that more bytes could still finish;
-    // 0 when the bytes end between characters.
+    // 0 when the bytes end between characters, or in what no bytes could make valid.
     static qsizetype unfinishedUtf8Tail(QByteArrayView bytes);
 
     struct Encoded
@@ -75,6 +84,10 @@ public:
     // The bytes that open a character of two bytes in the legacy code page; none in the
     // code pages of one byte a character, such as windows-1252.
     std::bitset<256> legacyLeadBytes() const;
+    // Whether the legacy code page is UTF-8 itself, as Windows' ANSI code page is under "Use
+    // Unicode UTF-8 for worldwide language support" (65001): what is no UTF-8 then reads as
+    // UTF-8 with a U+FFFD for each broken piece (see Utf8CharLength).
+    bool legacyIsUtf8() const;
 
 private:
     FileCodePage(const QString& writeName, const QString& legacyName);

@@ -5,12 +5,14 @@
 
 #include <optional>
 
-// How a program ended: with the exit status it returned, or by a signal.
+// How a program ended: with the exit status it returned, or by a signal; or only that it ended,
+// where its status went to someone else.
 struct ProgramEnd
 {
     int exitStatus = 0;
     int signal = 0;     // the signal that ended it; 0 when it returned
     QString signalName; // that signal as the system describes it
+    bool known = true;  // false: it ended, and how is not known
 
     friend bool operator==(const ProgramEnd&, const ProgramEnd&) = default;
 };

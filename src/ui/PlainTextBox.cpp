@@ -151,10 +151,11 @@ public:
 protected:
     PlainTextBox* box() const { return static_cast<PlainTextBox*>(widget()); }
     const LogDocument& document() const { return *box()->document(); }
-    qint64 position(qint64 offset) const { return document().positionAtUnits(offset); }
-    qint64 offset(qint64 position) const { return document().unitsBefore(position); }
+    // The text as far as its code units are counted, so that no question waits for a count.
+    qint64 position(qint64 offset) const { return document().positionAtUnits(std::min(offset, length())); }
+    qint64 offset(qint64 position) const { return document().unitsBefore(std::min(position, document().countedEnd())); }
 
-    qint64 length() const override { return offset(document().size()); }
+    qint64 length() const override { return document().unitsBefore(document().countedEnd()); }
     QString textIn(qint64 start, qint64 end) const override { return document().text(position(start), position(end)); }
     Range lineAround(qint64 at) const override
     {
@@ -204,12 +205,17 @@ PlainTextBox::PlainTextBox(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &PlainTextBox::scrollBarAction);
+    // A search that met a log that could no longer be read goes on in the log's new reading.
     connect(&m_search, &LogSearch::found, this, [this](qint64 start, qint64 end) {
+        if (m_document->isLost())
+            return;
         m_searching.reset();
         setSelection(start, end);
         Q_EMIT searchFinished(true);
     });
     connect(&m_search, &LogSearch::notFound, this, [this] {
+        if (m_document->isLost())
+            return;
         m_searching.reset();
         Q_EMIT searchFinished(false);
     });
@@ -239,9 +245,22 @@ void PlainTextBox::setDocument(LogDocument* document)
     connect(document, &LogDocument::edited, this, &PlainTextBox::documentEdited);
     connect(document, &LogDocument::reread, this, &PlainTextBox::documentReread);
     connect(document, &LogDocument::appended, this, &PlainTextBox::documentAppended);
+    connect(document, &LogDocument::counted, this, &PlainTextBox::tellInserted);
     updateScrollBar();
     viewport()->update();
     tellTextReplaced();
+}
+
+void PlainTextBox::showAnew(LogDocument* document)
+{
+    const qint64 top = m_top;
+    const qint64 cursor = m_cursor;
+    const qint64 anchor = m_anchor;
+    const std::optional<SearchRequest> searching = m_searching;
+    setDocument(document);
+    keepPlace(top, cursor, anchor);
+    if (searching)
+        find(*searching);
 }
 
 // ---- Layout
@@ -828,7 +847,7 @@ void PlainTextBox::placeCursor(qint64 anchor, qint64 cursor)
 // Screen readers hear of the caret, the selection and edits in code units of the whole text.
 int PlainTextBox::accessibleOffset(qint64 position) const
 {
-    return AccessibleText::interfaceOffset(m_document->unitsBefore(position));
+    return AccessibleText::interfaceOffset(m_document->unitsBefore(std::min(position, m_document->countedEnd())));
 }
 
 void PlainTextBox::tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const
@@ -906,39 +925,41 @@ void PlainTextBox::insert(const QString& text)
     ensureCaretVisible();
 }
 
-// The whole text may read differently now.
+// The whole text may read differently now: the event names no text, so screen readers ask
+// again for what they need.
 void PlainTextBox::tellTextReplaced()
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent replaced(this, QAccessible::TextUpdated);
+    QAccessibleTextUpdateEvent replaced(this, 0, QString(), QString());
     QAccessible::updateAccessibility(&replaced);
 }
 
-// A removal as long as a screen reader can take in; beyond that, only that the text changed.
+// Screen readers know the text as far as its code units are counted (see countedEnd): of a
+// change, they are told the part that lies there, with its text as long as they can take in.
 void PlainTextBox::tellRemoved(qint64 start, qint64 end)
 {
-    if (!QAccessible::isActive() || start == end)
+    end = std::min(end, m_document->countedEnd());
+    if (!QAccessible::isActive() || start >= end)
         return;
-    if (end - start > LongestTold) {
-        tellTextReplaced();
-        return;
-    }
-    QAccessibleTextRemoveEvent removed(this, accessibleOffset(start), m_document->text(start, end));
+    QAccessibleTextRemoveEvent removed(this, accessibleOffset(start), toldText(start, end));
     QAccessible::updateAccessibility(&removed);
 }
 
 // The text that now stands at start..end, as tellRemoved tells a removal.
 void PlainTextBox::tellInserted(qint64 start, qint64 end)
 {
-    if (!QAccessible::isActive() || start == end)
+    end = std::min(end, m_document->countedEnd());
+    if (!QAccessible::isActive() || start >= end)
         return;
-    if (end - start > LongestTold) {
-        tellTextReplaced();
-        return;
-    }
-    QAccessibleTextInsertEvent inserted(this, accessibleOffset(start), m_document->text(start, end));
+    QAccessibleTextInsertEvent inserted(this, accessibleOffset(start), toldText(start, end));
     QAccessible::updateAccessibility(&inserted);
+}
+
+// Beyond what a screen reader can take in, only where the change is: it asks for the text.
+QString PlainTextBox::toldText(qint64 start, qint64 end) const
+{
+    return end - start > LongestTold ? QString() : m_document->text(start, end);
 }
 
 void PlainTextBox::deleteFromCaret(Move move)
@@ -961,15 +982,22 @@ void PlainTextBox::documentEdited(qint64 from, qint64 removed, qint64 added)
     viewport()->update();
 }
 
+// The places as near as the text allows; a view past its end shows its last page.
+void PlainTextBox::keepPlace(qint64 top, qint64 cursor, qint64 anchor)
+{
+    const auto inText = [this](qint64 position) {
+        return m_document->charStart(std::min(position, m_document->size()));
+    };
+    m_cursor = inText(cursor);
+    m_anchor = inText(anchor);
+    setTop(rowOf(inText(top)));
+}
+
 // The log turned out to be no UTF-8: the same bytes read as other characters.
 void PlainTextBox::documentReread()
 {
     forgetLayouts();
-    m_top = rowStart(rowOf(m_document->charStart(m_top)));
-    m_cursor = m_document->charStart(m_cursor);
-    m_anchor = m_document->charStart(m_anchor);
-    updateScrollBar();
-    viewport()->update();
+    keepPlace(m_top, m_cursor, m_anchor);
     tellTextReplaced();
 }
 
@@ -982,7 +1010,6 @@ void PlainTextBox::documentAppended(qint64 from)
         placeCursor(m_document->size(), m_document->size());
     if (endInView)
         showPosition(m_document->size());
-    tellInserted(from, m_document->size());
     updateScrollBar();
     viewport()->update();
 }

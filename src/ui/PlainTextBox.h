@@ -33,6 +33,9 @@ public:
 
     // Shows a document, which the caller keeps, from its start.
     void setDocument(LogDocument* document);
+    // Shows another reading of the same log instead of the document: the view keeps its place,
+    // the caret and the selection where the new text allows, and a search goes on in it.
+    void showAnew(LogDocument* document);
     // Rows end only after a space (or inside a word wider than the box), not after a hyphen
     // or a slash.
     void setWrapAtSpacesOnly(bool on);
@@ -164,10 +167,12 @@ private:
     void tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const;
     void tellRemoved(qint64 start, qint64 end);
     void tellInserted(qint64 start, qint64 end);
+    QString toldText(qint64 start, qint64 end) const;
     void tellTextReplaced();
     void deleteFromCaret(Move move);
     void restartBlink();
 
+    void keepPlace(qint64 top, qint64 cursor, qint64 anchor);
     void documentEdited(qint64 from, qint64 removed, qint64 added);
     void documentReread();
     void documentAppended(qint64 from);

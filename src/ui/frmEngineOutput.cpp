@@ -4,6 +4,7 @@
 #include "logview/LogSource.h"
 #include "platform/Platform.h"
 #include "platform/ProgramRun.h"
+#include "ui/Notice.h"
 #include "ui/Placement.h"
 #include "ui/PlainTextBox.h"
 #include "ui/SecondaryWindow.h"
@@ -46,14 +47,14 @@ QFont consoleFont(const QFont& dialogFont)
 
 frmEngineOutput::frmEngineOutput(const Platform& platform, std::shared_ptr<ProgramRun> run, const QString& commandLine,
                                  QWidget* owner)
-    : QDialog(owner), m_run(std::move(run))
+    : QDialog(owner), m_run(std::move(run)), m_codePage(platform.codePage())
 {
     SetUpSecondaryWindow(*this, u"frmEngineOutput"_s, u"Engine Output"_s, WindowSize);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setMinimumSize(Twips(WindowSize.width() / 2), Twips(WindowSize.height() / 2));
     createControls(commandLine);
-    followOutput(platform);
+    followOutput();
 }
 
 void frmEngineOutput::createControls(const QString& commandLine)
@@ -75,6 +76,7 @@ void frmEngineOutput::createControls(const QString& commandLine)
 
     lblEngineStatus = place<QLabel>(this, u"lblEngineStatus"_s, {});
     lblEngineStatus->setTextFormat(Qt::PlainText);
+    lblNotice = place<Notice>(this, u"lblNotice"_s, {});
     btnClose = placeCaptioned<QPushButton>(this, u"btnClose"_s, u"Close"_s, {});
     btnClose->setFixedSize(Twips(1215), Twips(375));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
@@ -89,6 +91,7 @@ void frmEngineOutput::layOutControls()
 {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblEngineStatus, 1);
+    bottom->addWidget(lblNotice, 2);
     bottom->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Twips(Gap), Twips(Gap), Twips(Gap), Twips(Gap));
@@ -99,17 +102,34 @@ void frmEngineOutput::layOutControls()
 }
 
 // The output is read where it is shown, and taken in as it grows until the engine has ended.
-void frmEngineOutput::followOutput(const Platform& platform)
+void frmEngineOutput::followOutput()
 {
-    const std::shared_ptr<FileLogSource> source = FileLogSource::open(m_run->outputPath());
-    m_document = source ? new LogDocument(source, platform.codePage(), this)
-                        : new LogDocument(u"<unable to read the output of the engine>"_s, this);
+    m_document = openOutput();
     txtEngineOutput->setDocument(m_document);
     m_follow = new QTimer(this);
-    connect(m_follow, &QTimer::timeout, m_document, &LogDocument::takeInAppended);
+    connect(m_follow, &QTimer::timeout, this, [this] { m_document->takeInAppended(); });
     m_follow->start(FollowMilliseconds);
     connect(m_run.get(), &ProgramRun::ended, this, &frmEngineOutput::showEnd);
     showEnd();
+}
+
+LogDocument* frmEngineOutput::openOutput()
+{
+    const std::shared_ptr<FileLogSource> source = FileLogSource::open(m_run->outputPath());
+    if (!source)
+        return new LogDocument(u"<unable to read the output of the engine>"_s, this);
+    auto* document = new LogDocument(source, m_codePage, m_run->end() ? LogEnd::Final : LogEnd::MayGrow, this);
+    connect(document, &LogDocument::lost, this, &frmEngineOutput::readOutputAnew);
+    return document;
+}
+
+// The output was cut short or written anew in place: what it holds now is shown instead.
+void frmEngineOutput::readOutputAnew()
+{
+    LogDocument* const old = std::exchange(m_document, openOutput());
+    txtEngineOutput->showAnew(m_document);
+    old->deleteLater();
+    lblNotice->announce(u"The output file changed under this window: what you see has been read again."_s);
 }
 
 // The status line is also what screen readers hear for the label.
@@ -121,5 +141,5 @@ void frmEngineOutput::showEnd()
     if (!m_run->end())
         return;
     m_follow->stop();
-    m_document->takeInAppended(); // all the engine wrote before it ended
+    m_document->takeInAppended(LogEnd::Final); // all the engine wrote before it ended
 }

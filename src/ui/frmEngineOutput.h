@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/FileCodePage.h"
+
 #include <QDialog>
 
 #include <memory>
 
 class LogDocument;
+class Notice;
 class PlainTextBox;
 class Platform;
 class ProgramRun;
@@ -28,10 +31,13 @@ public:
 private:
     void createControls(const QString& commandLine);
     void layOutControls();
-    void followOutput(const Platform& platform);
+    void followOutput();
+    LogDocument* openOutput();
+    void readOutputAnew();
     void showEnd();
 
     const std::shared_ptr<ProgramRun> m_run;
+    const FileCodePage m_codePage;
     LogDocument* m_document = nullptr;
     QTimer* m_follow = nullptr;
 
@@ -40,5 +46,6 @@ private:
     QGroupBox* FrameOutput = nullptr;
     PlainTextBox* txtEngineOutput = nullptr;
     QLabel* lblEngineStatus = nullptr;
+    Notice* lblNotice = nullptr;
     QPushButton* btnClose = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/LogSummary.h"
 #include "logview/LogSource.h"
 #include "platform/Platform.h"
+#include "ui/Notice.h"
 #include "ui/Placement.h"
 #include "ui/PlainTextBox.h"
 #include "ui/SecondaryWindow.h"
@@ -16,14 +17,15 @@
 
 using namespace Qt::StringLiterals;
 
-frmViewLog::frmViewLog(const Platform& platform, const QString& logPath, QWidget* owner) : QDialog(owner)
+frmViewLog::frmViewLog(const Platform& platform, const QString& logPath, QWidget* owner)
+    : QDialog(owner), m_logPath(logPath), m_codePage(platform.codePage())
 {
     SetUpSecondaryWindow(*this, u"frmViewLog"_s, u"View Log File"_s, {10395, 7275});
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     createControls();
-    openLog(logPath, platform.codePage());
+    txtLogFileContent->setDocument(openLog());
 }
 
 void frmViewLog::createControls()
@@ -36,6 +38,7 @@ void frmViewLog::createControls()
     lblLogFileStatus = place<QLabel>(Frame2, u"lblLogFileStatus"_s, TwipsRect(120, 240, 7575, 255));
     lblLogFileStatus->setTextFormat(Qt::PlainText);
 
+    lblNotice = place<Notice>(this, u"lblNotice"_s, TwipsRect(120, 6840, 8880, 375));
     btnClose = placeCaptioned<QPushButton>(this, u"btnClose"_s, u"Close"_s, TwipsRect(9120, 6840, 1215, 375));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 
@@ -53,9 +56,9 @@ namespace {
 LogDocument* OpenedLog(const QString& logPath, const FileCodePage& codePage, QObject* parent)
 {
     const std::shared_ptr<FileLogSource> source = FileLogSource::open(logPath);
-    if (!source || source->currentSize() == 0)
+    if (!source || source->currentSize().value_or(0) == 0)
         return nullptr;
-    auto document = std::make_unique<LogDocument>(source, codePage);
+    auto document = std::make_unique<LogDocument>(source, codePage, LogEnd::MayGrow);
     if (document->size() <= document->codec().textStart()) // a byte-order mark and nothing else
         return nullptr;
     document->setParent(parent);
@@ -66,15 +69,25 @@ LogDocument* OpenedLog(const QString& logPath, const FileCodePage& codePage, QOb
 
 // The log is read where it is shown; its status line comes once the scan has been through it.
 // A log that cannot be read, or holds no text, shows so at once.
-void frmViewLog::openLog(const QString& logPath, const FileCodePage& codePage)
+LogDocument* frmViewLog::openLog()
 {
-    if (LogDocument* log = OpenedLog(logPath, codePage, this)) {
+    if (LogDocument* log = OpenedLog(m_logPath, m_codePage, this)) {
         connect(log, &LogDocument::scanned, this, [this, log] { showStatusLine(StatusLineOf(*log->facts())); });
-        txtLogFileContent->setDocument(log);
-        return;
+        connect(log, &LogDocument::lost, this, &frmViewLog::readLogAnew);
+        return log;
     }
-    txtLogFileContent->setDocument(new LogDocument(UnreadableLogText, this));
     showStatusLine(LogStatusLine({}));
+    return new LogDocument(UnreadableLogText, this);
+}
+
+// The status line of the log as it was goes with it.
+void frmViewLog::readLogAnew()
+{
+    LogDocument* const old = txtLogFileContent->document();
+    showStatusLine(QString());
+    txtLogFileContent->showAnew(openLog());
+    old->deleteLater();
+    lblNotice->announce(u"The log file changed after this window opened it: what you see has been read again."_s);
 }
 
 // The status line is also what screen readers hear for the label.

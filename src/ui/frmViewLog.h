@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/FileCodePage.h"
+
 #include <QDialog>
 
-class FileCodePage;
+class LogDocument;
+class Notice;
 class PlainTextBox;
 class Platform;
 class QGroupBox;
@@ -12,7 +15,9 @@ class frmFind;
 
 // The log viewer: the engine's log as it was when the window opened, and a one-line
 // summary under it. The log is read in stretches as it is shown, and scanned once in the
-// background for the summary. What is typed into the log's box is never saved.
+// background for the summary. What is typed into the log's box is never saved. A log that can
+// no longer be read as it was (cut short, or written anew in place) is read anew, text and
+// summary together, and the window says so.
 class frmViewLog : public QDialog
 {
     Q_OBJECT
@@ -22,15 +27,19 @@ public:
 
 private:
     void createControls();
-    void openLog(const QString& logPath, const FileCodePage& codePage);
+    LogDocument* openLog();
+    void readLogAnew();
     void showStatusLine(const QString& statusLine);
     frmFind* findDialog();
 
+    const QString m_logPath;
+    const FileCodePage m_codePage;
     frmFind* m_find = nullptr;
 
     QGroupBox* Frame1 = nullptr;
     PlainTextBox* txtLogFileContent = nullptr;
     QGroupBox* Frame2 = nullptr;
     QLabel* lblLogFileStatus = nullptr;
+    Notice* lblNotice = nullptr;
     QPushButton* btnClose = nullptr;
 };

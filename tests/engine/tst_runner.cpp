@@ -333,6 +333,8 @@ private Q_SLOTS:
         QTest::addRow("success") << std::optional(ProgramEnd{0, 0, {}}) << u"Ended with exit status 0"_s;
         QTest::addRow("failure") << std::optional(ProgramEnd{2, 0, {}}) << u"Ended with exit status 2"_s;
         QTest::addRow("killed") << std::optional(ProgramEnd{0, 9, u"Killed"_s}) << u"Ended by signal 9 (Killed)"_s;
+        QTest::addRow("status taken by another")
+            << std::optional(ProgramEnd{0, 0, {}, false}) << u"Ended; its exit status is unknown"_s;
     }
 
     void theStatusLineSaysHowTheEngineEnded()

@@ -1,12 +1,17 @@
+#include "LogModel.h"
 #include "logview/LogSearch.h"
 #include "logview/LogSource.h"
 #include "pattern/EcmaRegex.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(SearchRequest)
 
 class LogSearchTest : public QObject
 {
@@ -16,22 +21,27 @@ private Q_SLOTS:
     void textIsFoundAsQStringFindsIt();
     void patternsMatchWithinLines();
     void findsAcrossChunksAndEdits();
+    void patternsSeeWholeLinesHoweverLong_data();
+    void patternsSeeWholeLinesHoweverLong();
     void searchRunsAwayFromTheCaller();
+    void aSearchReadsTheLogWhileItGrows();
 };
 
 namespace {
 
 const FileCodePage Legacy = FileCodePage::named(u"windows-1252"_s);
+// Long enough for any search of these tests, also under Wine.
+constexpr qint64 SearchDeadline = 60000;
 
 std::unique_ptr<LogDocument> documentOf(const QByteArray& bytes)
 {
-    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), Legacy);
+    return std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), Legacy, LogEnd::Final);
 }
 
+// The search in a thread of its own, given a deadline, so that one that never ends fails.
 std::optional<SearchMatch> find(const LogDocument& document, const SearchRequest& request, qint64 from)
 {
-    const std::atomic<bool> stop = false;
-    return LogSearch::findIn(document.snapshot(), request, from, stop);
+    return logmodel::findWithin(document, request, from, SearchDeadline);
 }
 
 // The match as code units of the whole text, for comparing with a QString.
@@ -118,6 +128,57 @@ void LogSearchTest::findsAcrossChunksAndEdits()
     QCOMPARE(find(*document, {u"aN"_s, true, true, true}, document->size())->start, (3 << 20) - 11);
 }
 
+void LogSearchTest::patternsSeeWholeLinesHoweverLong_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<SearchRequest>("request");
+    QTest::addColumn<qint64>("from");       // -1: the end
+    QTest::addColumn<qint64>("matchStart"); // -1: no match
+    QTest::addColumn<qint64>("matchEnd");
+    const QByteArray longLineAfterFirst = "first\n" + QByteArray(300000, 'b') + "\nsecond\n";
+    QTest::addRow("up past a line longer than a chunk")
+        << longLineAfterFirst << SearchRequest{u"fir.t"_s, false, true, true} << qint64(-1) << qint64(0) << qint64(5);
+    QTest::addRow("up, its only line break just before the chunk's end")
+        << "first\n" + QByteArray((1 << 18) - 1, 'b') + "\nsecond"_ba << SearchRequest{u"fir.t"_s, false, true, true}
+        << qint64(-1) << qint64(0) << qint64(5);
+    QTest::addRow("up, in a line longer than a chunk")
+        << longLineAfterFirst << SearchRequest{u"b+"_s, false, true, true} << qint64(-1) << qint64(6) << qint64(300006);
+    QByteArray xyz = QByteArray(400000, 'a');
+    xyz.replace(262143, 3, "XYZ");
+    for (const bool up : {false, true}) {
+        const qint64 from = up ? -1 : 0;
+        const QString way = up ? u" up"_s : u" down"_s;
+        QTest::addRow("%s", qPrintable(u"across a chunk's cut"_s + way))
+            << xyz << SearchRequest{u"X.Z"_s, true, true, up} << from << qint64(262143) << qint64(262146);
+        QTest::addRow("%s", qPrintable(u"no line starts at a chunk's cut"_s + way))
+            << xyz << SearchRequest{u"^YZ"_s, true, true, up} << from << qint64(-1) << qint64(-1);
+        QTest::addRow("%s", qPrintable(u"no line ends at a chunk's cut"_s + way))
+            << xyz << SearchRequest{u"aX$"_s, true, true, up} << from << qint64(-1) << qint64(-1);
+        QTest::addRow("%s", qPrintable(u"the whole line"_s + way))
+            << xyz << SearchRequest{u"^a*XYZa+$"_s, true, true, up} << from << qint64(0) << qint64(400000);
+    }
+    QTest::addRow("down from inside a long line: its start is no line start")
+        << xyz << SearchRequest{u"^a"_s, true, true, false} << qint64(300000) << qint64(-1) << qint64(-1);
+    QTest::addRow("up before a place in a long line")
+        << xyz << SearchRequest{u"a"_s, true, true, true} << qint64(262143) << qint64(262142) << qint64(262143);
+}
+
+// A pattern is matched against each whole line, however long, and "^" and "$" are the line's
+// own start and end: nowhere else in it, wherever the log is read in chunks.
+void LogSearchTest::patternsSeeWholeLinesHoweverLong()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(SearchRequest, request);
+    QFETCH(qint64, from);
+    QFETCH(qint64, matchStart);
+    QFETCH(qint64, matchEnd);
+    const auto document = documentOf(log);
+    const std::optional<SearchMatch> found = find(*document, request, from < 0 ? document->size() : from);
+    const std::optional<SearchMatch> expected =
+        matchStart < 0 ? std::nullopt : std::optional(SearchMatch{matchStart, matchEnd});
+    QCOMPARE(found, expected);
+}
+
 void LogSearchTest::searchRunsAwayFromTheCaller()
 {
     const auto document = documentOf("one two one"_ba);
@@ -133,6 +194,23 @@ void LogSearchTest::searchRunsAwayFromTheCaller()
     search.cancel();
     QTest::qWait(50);
     QCOMPARE(found.size(), 1);
+}
+
+// The search thread reads the log while the window's thread takes in what the writer adds: what
+// the search reads is the log as it was when it started (a data race here is for
+// ThreadSanitizer to find).
+void LogSearchTest::aSearchReadsTheLogWhileItGrows()
+{
+    auto source = std::make_shared<MemoryLogSource>(QByteArray(16 << 20, 'a') + "needle\n");
+    LogDocument document(source, Legacy, LogEnd::MayGrow);
+    LogSearch search;
+    QSignalSpy found(&search, &LogSearch::found);
+    search.start(document, {u"needle"_s, false, false, false}, 0);
+    while (found.isEmpty()) {
+        source->append(QByteArray(4096, 'b') + "\n");
+        QTest::qWait(1);
+    }
+    QCOMPARE(found.first(), (QVariantList{16 << 20, (16 << 20) + 6}));
 }
 
 QTEST_GUILESS_MAIN(LogSearchTest)

@@ -1,6 +1,7 @@
 #include "pattern/EcmaRegex.h"
 #include "pattern/Pattern.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void hugeAndAdversarialInputsGetTheRightAnswer();
     void rememberingFailuresFromTheFirstStepChangesNoMatch_data();
     void rememberingFailuresFromTheFirstStepChangesNoMatch();
+    void aTextInPiecesGivesTheMatchOfTheWholeText();
 };
 
 namespace {
@@ -481,6 +483,67 @@ void PatternTest::rememberingFailuresFromTheFirstStepChangesNoMatch()
     const QList<qsizetype> plain = allSpans(std::nullopt);
     QVERIFY(!plain.isEmpty());
     QCOMPARE(allSpans(0), plain);
+}
+
+namespace {
+
+// A pattern of the engine's grammar made of random parts, over the letters a, b and c.
+QString randomPattern(QRandomGenerator& random, int depth = 0)
+{
+    static const QStringList atoms{u"a"_s, u"b"_s, u"c"_s, u"."_s, u"[ab]"_s, u"[^a]"_s, u"\\w"_s, u"\\s"_s, u"A"_s};
+    static const QStringList quantifiers{QString(), QString(), u"*"_s, u"+"_s, u"?"_s, u"*?"_s, u"+?"_s, u"??"_s};
+    QString pattern;
+    for (int part = 0, parts = 1 + int(random.bounded(4)); part < parts; ++part) {
+        QString atom = depth < 2 && random.bounded(5) == 0 ? u"("_s + randomPattern(random, depth + 1) + u"|"_s +
+                                                                 randomPattern(random, depth + 1) + u")"_s
+                                                           : atoms[int(random.bounded(int(atoms.size())))];
+        // A repeat of what can match the empty text is refused: such a group goes unrepeated.
+        pattern +=
+            atom + (atom.startsWith(u'(') ? QString() : quantifiers[int(random.bounded(int(quantifiers.size())))]);
+    }
+    if (depth == 0 && random.bounded(6) == 0)
+        pattern.prepend(u'^');
+    if (depth == 0 && random.bounded(6) == 0)
+        pattern.append(u'$');
+    return pattern;
+}
+
+} // namespace
+
+// Given a piece at a time, cut anywhere, the text gives the same match as when it is whole.
+void PatternTest::aTextInPiecesGivesTheMatchOfTheWholeText()
+{
+    QRandomGenerator random(23);
+    const QString letters = u"aabbcAB \n"_s;
+    int compared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QString pattern = randomPattern(random);
+        const std::optional<EcmaRegex> regex = EcmaRegex::compile(pattern, random.bounded(2) == 1);
+        if (!regex)
+            continue;
+        QString text;
+        for (int length = int(random.bounded(40)); text.size() < length;)
+            text += letters[int(random.bounded(int(letters.size())))];
+        const qsizetype from = random.bounded(int(text.size() + 2));
+        qsizetype given = std::min(from, text.size());
+        QString piece;
+        const auto next = [&]() -> QStringView {
+            const qsizetype length = std::min<qsizetype>(text.size() - given, 1 + random.bounded(4));
+            piece = text.sliced(given, length); // a piece of its own, as a reader would decode it
+            given += length;
+            return piece;
+        };
+        const std::optional<EcmaMatch> whole = regex->match(text, from);
+        const std::optional<EcmaSpan> pieces =
+            from > text.size() ? std::nullopt : EcmaPieceMatcher(*regex).match(from, next);
+        const QString context = pattern + u" on \""_s + text + u"\" from "_s + QString::number(from);
+        QVERIFY2(whole.has_value() == pieces.has_value(), qPrintable(context));
+        if (whole) {
+            QVERIFY2(whole->start() == pieces->start && whole->end() == pieces->end, qPrintable(context));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 500);
 }
 
 QTEST_GUILESS_MAIN(PatternTest)

@@ -15,7 +15,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,6 +207,35 @@ private Q_SLOTS:
         QCOMPARE(openDescriptors(), before);
     }
 #endif
+
+    void aProgramsEndIsToldWhateverChildSignalsWereSetTo_data()
+    {
+        QTest::addColumn<bool>("ignoredFromTheStart"); // else only once the platform is there
+        QTest::addColumn<ProgramEnd>("end");
+        QTest::addRow("ignored by whoever started us") << true << ProgramEnd{3, 0, {}};
+        QTest::addRow("ignored later: the status goes to the system") << false << ProgramEnd{0, 0, {}, false};
+    }
+
+    // A launcher can start us with child signals ignored; the system then takes our children's
+    // status before we can ask for it. Either way the run is told that the program ended.
+    void aProgramsEndIsToldWhateverChildSignalsWereSetTo()
+    {
+        QFETCH(bool, ignoredFromTheStart);
+        QFETCH(ProgramEnd, end);
+        struct sigaction saved = {};
+        ::sigaction(SIGCHLD, nullptr, &saved);
+        const auto restore = qScopeGuard([&] { ::sigaction(SIGCHLD, &saved, nullptr); });
+        if (ignoredFromTheStart)
+            ::signal(SIGCHLD, SIG_IGN);
+        QtPlatform platform;
+        if (!ignoredFromTheStart)
+            ::signal(SIGCHLD, SIG_IGN);
+
+        const Platform::ProcessStart started = platform.startProcess(u"/bin/sh -c \"exit 3\""_s);
+        QCOMPARE(started.failure, std::nullopt);
+        QTRY_VERIFY(started.run->end());
+        QCOMPARE(*started.run->end(), end);
+    }
 
     void aFailedStartGivesTheSystemsReason_data()
     {

@@ -229,6 +229,31 @@ private Q_SLOTS:
         QCOMPARE(FileCodePage::named(u"windows-1252"_s).decode(bytes), text);
     }
 
+    // Where the ANSI code page is UTF-8 itself (65001), what is no UTF-8 reads as UTF-8 with a
+    // U+FFFD for each broken piece: a byte that starts no sequence, or the longest start of one.
+    void aUtf8LegacyCodePageReplacesWhatIsBroken_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("a byte of windows-1252") << QByteArray("caf\xe9!") << u"caf\ufffd!"_s;
+        QTest::addRow("whole characters stay")
+            << QByteArray("\xe2\x82\xac\xf0\x9f\x98\x80\xe9") << u"\u20ac\U0001F600\ufffd"_s;
+        QTest::addRow("a sequence cut short") << QByteArray("\xe2\x82!\xf0\x9f\x98") << u"\ufffd!\ufffd"_s;
+        QTest::addRow("no sequence starts so")
+            << QByteArray("\xe0\x80\xed\xa0\x80\xc0\xaf\x80") << u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"_s;
+        QTest::addRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80\xf5") << u"\ufffd\ufffd\ufffd\ufffd\ufffd"_s;
+    }
+
+    void aUtf8LegacyCodePageReplacesWhatIsBroken()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FileCodePage::named(u"UTF-8"_s).decode(bytes), text);
+#ifdef Q_OS_WIN
+        QCOMPARE(FileCodePage::named(u"windows-65001"_s).decode(bytes), text);
+#endif
+    }
+
     void aByteOrderMarkIsNoText()
     {
         QCOMPARE(FileCodePage::host().decode(QByteArray("\xef\xbb\xbf"

@@ -68,7 +68,19 @@ void waitUntil(const std::function<bool()>& done)
 
 bool grabFind(QDialog* viewer, const QDir& output);
 
-// The log viewer over a short finished run, once its status line is in.
+// The log viewer over the log of a folder, once its status line is in; nothing if it is not.
+QDialog* openLogViewer(Form1& window, const QString& folder)
+{
+    window.settings().txtOutputFolder = folder;
+    window.showSettings();
+    window.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
+    auto* viewer = window.findChild<QDialog*>(u"frmViewLog"_s);
+    auto* status = viewer ? viewer->findChild<QLabel*>(u"lblLogFileStatus"_s) : nullptr;
+    waitUntil([&] { return status && !status->text().isEmpty(); });
+    return status && !status->text().isEmpty() ? viewer : nullptr;
+}
+
+// The log viewer over a short finished run.
 bool grabLogViewer(Form1& window, const QDir& output)
 {
     const QTemporaryDir logFolder;
@@ -81,14 +93,33 @@ bool grabLogViewer(Form1& window, const QDir& output)
                 .toLatin1());
     log.write("Documentation generation took 2 minutes 17 seconds.\r\nDOCUMENTATION GENERATION COMPLETE\r\n");
     log.close();
-    window.settings().txtOutputFolder = logFolder.path();
-    window.showSettings();
-    window.findChild<QPushButton*>(u"btnViewLogfile"_s)->click();
-    auto* viewer = window.findChild<QDialog*>(u"frmViewLog"_s);
-    auto* status = viewer ? viewer->findChild<QLabel*>(u"lblLogFileStatus"_s) : nullptr;
-    waitUntil([&] { return status && !status->text().isEmpty(); });
-    return status && !status->text().isEmpty() && savePicture(viewer, output, u"frmViewLog"_s) &&
-           grabFind(viewer, output);
+    QDialog* viewer = openLogViewer(window, logFolder.path());
+    return viewer && savePicture(viewer, output, u"frmViewLog"_s) && grabFind(viewer, output);
+}
+
+// A log larger than what the viewer keeps in memory, written anew in place while the viewer
+// shows it: once the viewer reads a part it has not read before, it reads the log anew and
+// says so.
+bool grabLogReadAgain(Form1& window, const QDir& output)
+{
+    delete window.findChild<QDialog*>(u"frmViewLog"_s);
+    const QTemporaryDir logFolder;
+    const QString path = logFolder.filePath(u"Project1.log"_s);
+    const auto write = [&](const QByteArray& line, int times) {
+        QFile log(path);
+        return log.open(QIODevice::WriteOnly) && log.write(line.repeated(times)) > 0;
+    };
+    if (!write("2024-05-01 12:00:00 [INFO] Documenting module Module1.bas (12 procedures, 2 types)\r\n", 40000))
+        return false;
+    QDialog* viewer = openLogViewer(window, logFolder.path());
+    if (!viewer || !write("2024-05-02 09:30:00 [INFO] A new run of the engine starts\r\n", 30))
+        return false;
+    auto* box = viewer->findChild<PlainTextBox*>(u"txtLogFileContent"_s);
+    box->setCursorPosition(box->document()->size() / 2); // past what the viewer keeps in memory
+    auto* notice = viewer->findChild<QLabel*>(u"lblNotice"_s);
+    auto* status = viewer->findChild<QLabel*>(u"lblLogFileStatus"_s);
+    waitUntil([&] { return notice->isVisible() && !status->text().isEmpty(); });
+    return notice->isVisible() && savePicture(viewer, output, u"frmViewLog-ReadAgain"_s);
 }
 
 // A box as the program shows it, with the text its own code gave the scripted host.
@@ -209,7 +240,7 @@ bool saveDialogs(Form1& window, const QDir& output)
     window.findChild<QAction*>(u"About"_s)->trigger();
     return savePicture(window.findChild<QDialog*>(u"FormAddDatabase"_s), output, u"FormAddDatabase-Edit"_s) &&
            savePicture(window.findChild<QDialog*>(u"frmAbout"_s), output, u"frmAbout"_s) &&
-           saveChoosers(window, output) && grabLogViewer(window, output);
+           saveChoosers(window, output) && grabLogViewer(window, output) && grabLogReadAgain(window, output);
 }
 
 } // namespace

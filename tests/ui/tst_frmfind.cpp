@@ -54,7 +54,8 @@ void FindTest::open(const QByteArray& log)
 {
     m_find.reset();
     m_box.reset();
-    m_document = std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(log), FileCodePage::host());
+    m_document =
+        std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(log), FileCodePage::host(), LogEnd::Final);
     m_box = std::make_unique<PlainTextBox>();
     m_box->resize(300, 200);
     m_box->setDocument(m_document.get());

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/FakePlatform.h"
 #include "ui/Form1.h"
 #include "ui/PlainTextBox.h"
@@ -6,6 +7,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -36,6 +39,7 @@ class ViewLogTest : public QObject
 
     QString logPath() const { return m_output->filePath(u"Project1.log"_s); }
     void writeLog(const QByteArray& bytes) const;
+    std::optional<QString> replaceLog(const QByteArray& bytes) const;
     QDialog* openViewer();
     bool isLoaded(QDialog* viewer) const;
     QString shownText(QDialog* viewer) const;
@@ -53,6 +57,8 @@ private Q_SLOTS:
     void closingMidLoadIsSafe_data();
     void closingMidLoadIsSafe();
     void reopeningWhileOpenReadsNothingNew();
+    void aLogChangedUnderTheViewerIsShownAsOneVersion_data();
+    void aLogChangedUnderTheViewerIsShownAsOneVersion();
     void logIsTakenFromTheCurrentTexts();
     void closeAndTheCloseBoxDiscardTheViewer_data();
     void closeAndTheCloseBoxDiscardTheViewer();
@@ -102,6 +108,20 @@ void ViewLogTest::writeLog(const QByteArray& bytes) const
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// As many programs write a file: a new one, renamed over the old. The system's reason when the
+// host refuses it.
+std::optional<QString> ViewLogTest::replaceLog(const QByteArray& bytes) const
+{
+    const QString newer = logPath() + u".new"_s;
+    QFile file(newer);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return file.errorString();
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(newer.toStdWString(), logPath().toStdWString(), error);
+    return error ? std::optional(QString::fromLocal8Bit(error.message())) : std::nullopt;
+}
+
 QDialog* ViewLogTest::openViewer()
 {
     QTest::mouseClick(control<QPushButton>(m_form.get(), u"btnViewLogfile"_s), Qt::LeftButton);
@@ -140,9 +160,9 @@ void ViewLogTest::viewerShowsTheLogAndItsSummary_data()
                                                      "DOCUMENTATION GENERATION COMPLETE\n"_ba
                                                   << u"Time Taken: <i>1</i> minute       "
                                                      u"Documentation Process Completed?: Yes"_s;
-    QTest::addRow("only a byte of a character: the legacy code page") << "\xc3"_ba
-                                                                      << u"Time Taken: Unknown       "
-                                                                         u"Documentation Process Completed?: No"_s;
+    QTest::addRow("a byte that starts no character: the legacy code page") << "\xc3\r\n"_ba
+                                                                           << u"Time Taken: Unknown       "
+                                                                              u"Documentation Process Completed?: No"_s;
 }
 
 void ViewLogTest::viewerShowsTheLogAndItsSummary()
@@ -161,16 +181,17 @@ void ViewLogTest::viewerShowsTheLogAndItsSummary()
 
 void ViewLogTest::emptyOrUnreadableLogSaysItCannotBeRead_data()
 {
-    QTest::addColumn<bool>("readable");
-    QTest::addRow("empty") << true;
-    QTest::addRow("unreadable") << false;
+    QTest::addColumn<QByteArray>("log"); // null: none that can be read
+    QTest::addRow("empty") << ""_ba;
+    QTest::addRow("unreadable") << QByteArray();
+    QTest::addRow("no character written whole yet") << "\xe2\x82"_ba;
 }
 
 void ViewLogTest::emptyOrUnreadableLogSaysItCannotBeRead()
 {
-    QFETCH(bool, readable);
-    if (readable)
-        writeLog({});
+    QFETCH(QByteArray, log);
+    if (!log.isNull())
+        writeLog(log);
     else
         m_platform.files = QSet<QString>{logPath()}; // it exists as far as the check goes, but cannot be read
     QDialog* viewer = openViewer();
@@ -248,10 +269,93 @@ void ViewLogTest::reopeningWhileOpenReadsNothingNew()
     QCOMPARE(shownText(viewer), QString::fromLatin1(ThreeLineLog));
 
     QVERIFY(QFile::remove(logPath()));
+    if (QFileInfo::exists(logPath()))
+        QSKIP("Wine keeps the name of a file deleted while the viewer holds it until the viewer closes");
     QCOMPARE(openViewer(), viewer);
     QCOMPARE(m_platform.messages.size(), 1);
     QCOMPARE(m_platform.messages.first().message.text, u"The Logfile could not be found"_s);
     QCOMPARE(shownText(viewer), QString::fromLatin1(ThreeLineLog));
+}
+
+enum class LogChange { None, RenamedOver, DeletedAndMadeAnew, RewrittenInPlace, CutShort, Grown };
+// What the viewer shows then: the log as it was, the log as it is now, or, where the host decides
+// whether a file deleted while held open keeps its content (Windows) or not (Wine), either.
+enum class Shown { AsItWas, AsItIs, Either };
+
+void ViewLogTest::aLogChangedUnderTheViewerIsShownAsOneVersion_data()
+{
+    QTest::addColumn<LogChange>("change");
+    QTest::addColumn<Shown>("shown");
+#ifdef Q_OS_WIN
+    const Shown deleted = Shown::Either;
+#else
+    const Shown deleted = Shown::AsItWas;
+#endif
+    QTest::addRow("unchanged") << LogChange::None << Shown::AsItWas;
+    QTest::addRow("renamed over") << LogChange::RenamedOver << Shown::AsItWas;
+    QTest::addRow("deleted and made anew") << LogChange::DeletedAndMadeAnew << deleted;
+    QTest::addRow("grown only: as far as it was written then") << LogChange::Grown << Shown::AsItWas;
+    QTest::addRow("rewritten in place, longer") << LogChange::RewrittenInPlace << Shown::AsItIs;
+    QTest::addRow("cut short in place") << LogChange::CutShort << Shown::AsItIs;
+}
+
+// The text shown is one version of the log, and the status line is that version's. The first
+// screen of a log larger than what the viewer keeps in memory is read before the change, the
+// rest after it. A version that can no longer be read is replaced by what the log holds now, at
+// the same place, and the window says so.
+void ViewLogTest::aLogChangedUnderTheViewerIsShownAsOneVersion()
+{
+    QFETCH(LogChange, change);
+    QFETCH(Shown, shown);
+    const QByteArray old = largeLog(6 * 1024 * 1024);
+    const QByteArray newer = QByteArray("A new run of the engine\r\n").repeated(200000);
+    writeLog(old);
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY_WITH_TIMEOUT(isLoaded(viewer), 30000);
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
+    const qint64 place = 5 * 1024 * 1024;
+    box->setCursorPosition(place);
+
+    switch (change) {
+    case LogChange::None:
+        break;
+    case LogChange::RenamedOver:
+        if (const std::optional<QString> refused = replaceLog(newer))
+            QSKIP(qPrintable(u"this host does not rename over a file held open with delete sharing: "_s + *refused));
+        break;
+    case LogChange::DeletedAndMadeAnew:
+        QVERIFY(QFile::remove(logPath()));
+        writeLog(newer + newer + newer);
+        break;
+    case LogChange::RewrittenInPlace:
+        writeLog(newer + newer + newer);
+        break;
+    case LogChange::CutShort:
+        writeLog(newer);
+        break;
+    case LogChange::Grown: {
+        QFile file(logPath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(newer);
+        break;
+    }
+    }
+    const QString shownFirst = shownText(viewer);
+    if (shown == Shown::AsItWas || (shown == Shown::Either && shownFirst == QString::fromLatin1(old))) {
+        QCOMPARE(shownFirst, QString::fromLatin1(old));
+        QTest::qWait(100);
+        QCOMPARE(statusLine(viewer), u"Time Taken: 9 minutes       Documentation Process Completed?: Yes"_s);
+        const auto* notice = viewer->findChild<QLabel*>(u"lblNotice"_s);
+        QVERIFY(!notice || !notice->isVisible());
+        return;
+    }
+    const QByteArray now = contentOf(logPath());
+    QTRY_COMPARE(shownText(viewer), QString::fromLatin1(now));
+    QTRY_COMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: No"_s);
+    auto* notice = control<QLabel>(viewer, u"lblNotice"_s);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains(u"read again"_s));
+    QCOMPARE(box->cursorPosition(), std::min<qint64>(place, now.size()));
 }
 
 void ViewLogTest::logIsTakenFromTheCurrentTexts()

@@ -11,9 +11,12 @@
 #include <QInputMethodEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void editingMatchesAQStringModel_data();
     void editingMatchesAQStringModel();
     void screenReadersReadTheTextThroughQAccessible();
+    void screenReadersAreAnsweredFromWhatTheScanHasCounted();
     void textAppendedToTheLogIsShownAfterTheEdits();
     void aGrowingTextIsFollowedWhileItsEndIsInView();
     void aReadOnlyBoxSelectsAndCopiesButTakesNoEdits();
@@ -76,8 +80,9 @@ PlainTextBox* PlainTextBoxTest::showBox(const QString& text, QSize size)
 // A log read from its bytes, so that edits leave pieces of the log and of typed text.
 PlainTextBox* PlainTextBoxTest::showLog(const QByteArray& bytes, QSize size)
 {
-    return showDocument(std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), FileCodePage::host()),
-                        size);
+    return showDocument(
+        std::make_unique<LogDocument>(std::make_shared<MemoryLogSource>(bytes), FileCodePage::host(), LogEnd::Final),
+        size);
 }
 
 // The rows as a screen reader reads them, line by line.
@@ -572,12 +577,73 @@ void PlainTextBoxTest::screenReadersReadTheTextThroughQAccessible()
     QCOMPARE(reader->text(0, reader->characterCount()), u"first line\r\ntea \U0001F600 two\nthird"_s);
 }
 
+namespace {
+
+// A log in memory that counts what the window's own thread reads of it.
+class CountedLogSource : public MemoryLogSource
+{
+public:
+    using MemoryLogSource::MemoryLogSource;
+
+    std::optional<QByteArray> read(qint64 offset, qint64 length) const override
+    {
+        if (QThread::currentThread() == qApp->thread())
+            m_readHere += length;
+        return MemoryLogSource::read(offset, length);
+    }
+
+    mutable std::atomic<qint64> m_readHere = 0;
+};
+
+} // namespace
+
+// A screen reader's questions are answered from the text as far as the scan has counted its
+// code units: none of them makes the window count the rest of a large log. The text grows as
+// the scan goes on, and each stretch it gains is told as inserted.
+void PlainTextBoxTest::screenReadersAreAnsweredFromWhatTheScanHasCounted()
+{
+    const QByteArray line = "caf\xc3\xa9 \xf0\x9f\x98\x80 a line of the log\r\n";
+    const QByteArray bytes = line.repeated((24 << 20) / line.size());
+    const QString text = QString::fromUtf8(bytes);
+    auto source = std::make_shared<CountedLogSource>(bytes);
+    m_document = std::make_unique<LogDocument>(source, FileCodePage::host(), LogEnd::Final);
+    QSignalSpy counted(m_document.get(), &LogDocument::counted);
+    m_box = std::make_unique<PlainTextBox>();
+    m_box->resize(300, 200);
+    m_box->setDocument(m_document.get()); // not shown: the scan's reports wait
+    m_box->setCursorPosition(m_document->size());
+
+    source->m_readHere = 0;
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(m_box.get())->textInterface();
+    const int known = reader->characterCount();
+    QVERIFY(known < text.size());
+    QVERIFY(reader->cursorPosition() <= known);
+    int start = 0;
+    int end = 0;
+    reader->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    reader->textAtOffset(known, QAccessible::WordBoundary, &start, &end);
+    reader->setSelection(0, 0, known);
+    QCOMPARE(reader->text(0, std::min(known, 100)), text.left(std::min(known, 100)));
+    QVERIFY2(source->m_readHere < 4 << 20, qPrintable(QString::number(source->m_readHere)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_document->isScanned(), 30000);
+    QCOMPARE(reader->characterCount(), text.size());
+    qint64 told = known;
+    for (const QList<QVariant>& stretch : counted) {
+        QCOMPARE(m_document->unitsBefore(stretch[0].toLongLong()), told);
+        told = m_document->unitsBefore(stretch[1].toLongLong());
+    }
+    QCOMPARE(told, text.size());
+    reader->setCursorPosition(text.size() - 3);
+    QCOMPARE(reader->textAtOffset(text.size() - 3, QAccessible::LineBoundary, &start, &end), QString::fromUtf8(line));
+}
+
 // As a window that follows a growing file takes in what was appended: the caret and what was
 // typed stay; the new text comes at the end.
 void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
 {
     auto source = std::make_shared<MemoryLogSource>("first line\r\n"_ba);
-    showDocument(std::make_unique<LogDocument>(source, FileCodePage::host()), {300, 200});
+    showDocument(std::make_unique<LogDocument>(source, FileCodePage::host(), LogEnd::Final), {300, 200});
     m_box->setCursorPosition(6);
     QTest::keyClicks(m_box.get(), u"typed "_s);
     source->append("second line\r\n");
@@ -594,7 +660,8 @@ void PlainTextBoxTest::textAppendedToTheLogIsShownAfterTheEdits()
 void PlainTextBoxTest::aGrowingTextIsFollowedWhileItsEndIsInView()
 {
     auto source = std::make_shared<MemoryLogSource>("line 0\n"_ba);
-    PlainTextBox* box = showDocument(std::make_unique<LogDocument>(source, FileCodePage::host()), {300, 100});
+    PlainTextBox* box =
+        showDocument(std::make_unique<LogDocument>(source, FileCodePage::host(), LogEnd::Final), {300, 100});
     const auto grow = [&](int from) {
         for (int line = from; line < from + 30; ++line)
             source->append(u"line %1\n"_s.arg(line).toLatin1());
