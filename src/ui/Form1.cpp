@@ -4,6 +4,7 @@
 #include "engine/LogFile.h"
 #include "platform/Platform.h"
 #include "store/BatchFileReader.h"
+#include "store/BatchFileWriter.h"
 #include "ui/CommandLineBox.h"
 #include "ui/FormAddDatabase.h"
 #include "ui/Placement.h"
@@ -124,6 +125,14 @@ std::optional<QFileInfo> droppedBatchFile(const QMimeData* data)
             return file;
     }
     return std::nullopt;
+}
+
+// The texts of the entry under key; none without a key.
+DatabaseEntry entryOf(const DatabaseTable& table, std::optional<DatabaseTable::Key> key)
+{
+    if (!key)
+        return {};
+    return {table.name(*key), table.typeText(*key), table.connection(*key)};
 }
 
 void setOptionButton(QRadioButton* button, bool on)
@@ -810,22 +819,10 @@ void Form1::DocumentationClick()
     m_platform.showHelpFile(this, m_platform.conventions().join(m_appFolder, u"Parchwise.chm"_s));
 }
 
-void Form1::addInputFile(const QString& path)
-{
-    m_settings.ListInputFolders.append(path);
-    ListInputFolders->addItem(path);
-}
-
 void Form1::setOutputFolder(const QString& folder)
 {
     m_settings.txtOutputFolder = folder;
     txtOutputFolder->setText(folder);
-}
-
-void Form1::setCompilerLocation(const QString& path)
-{
-    m_settings.txtHHCLocation = path;
-    txtHHCLocation->setText(path);
 }
 
 void Form1::loadBatchFile(const QString& path)
@@ -845,27 +842,122 @@ void Form1::openBatchFile(const QString& path)
     refresh();
 }
 
-void Form1::openChooser(const QString& mode)
+// An open chooser keeps its layout and folder; only its job changes.
+void Form1::openChooser(const QString& ChooserMode)
 {
-    ChooserMode = mode;
-    showWindow(m_fileManager, [this] { return new frmFileManager(*this, m_platform); });
+    if (m_fileManager)
+        m_fileManager->setChooserMode(ChooserMode);
+    showWindow(m_fileManager, [&] {
+        auto* chooser = new frmFileManager(this, m_platform, ChooserMode, chooserStartPath(ChooserMode));
+        connect(chooser, &frmFileManager::chosen, this, &Form1::chooserOk);
+        return chooser;
+    });
+}
+
+QString Form1::chooserStartPath(const QString& ChooserMode) const
+{
+    if (ChooserMode == u"OutputFolder")
+        return m_settings.txtOutputFolder;
+    if (ChooserMode == u"HHCLocation")
+        return LastCompilerPath;
+    return m_appFolder;
+}
+
+// What was typed in the main window since the chooser opened is taken in first, so a save
+// writes the line the window shows. The chooser's boxes stand over the chooser.
+void Form1::chooserOk(const ChooserResult& result)
+{
+    commitPendingEdit();
+    const QString& mode = result.ChooserMode;
+    if (mode == u"HHCLocation" && chooseCompiler(result)) {
+        closeChooser();
+    } else if (mode == u"LoadFile") {
+        if (result.file.isEmpty())
+            m_platform.showMessage(m_fileManager, {u"Please select a filename"_s, u"Parchwise"_s});
+        else
+            loadBatchFile(result.path);
+        closeChooser();
+    } else if (mode == u"SaveFile") {
+        const SaveOutcome saved =
+            SaveBatchFile(m_platform, m_fileManager, result.folder, result.fileName, commandLine(), composedTask());
+        if (saved.closeChooser)
+            closeChooser(saved.statusMessage);
+    } else if (mode == u"InputFile" && chooseInputFile(result)) {
+        closeChooser();
+    } else if (mode == u"OutputFolder") {
+        setOutputFolder(result.folder);
+        closeChooser();
+    }
+}
+
+// The compiler is remembered also when no file was picked: the next opening starts there.
+bool Form1::chooseCompiler(const ChooserResult& result)
+{
+    LastCompilerPath = m_platform.shortPath(result.path).value_or(result.path);
+    if (result.file.isEmpty()) {
+        m_platform.showMessage(m_fileManager, {u"Please select a filename"_s, u"Parchwise"_s});
+        return false;
+    }
+    m_settings.txtHHCLocation = LastCompilerPath;
+    txtHHCLocation->setText(LastCompilerPath);
+    return true;
+}
+
+bool Form1::chooseInputFile(const ChooserResult& result)
+{
+    if (result.file.isEmpty()) {
+        m_platform.showMessage(m_fileManager, {u"Please select a file"_s, u"Parchwise"_s});
+        return false;
+    }
+    addInputFile(result.path);
+    return true;
+}
+
+void Form1::addInputFile(const QString& path)
+{
+    m_settings.ListInputFolders.append(path);
+    ListInputFolders->addItem(path);
+}
+
+// The line is recomposed before the saved-as message, which a refresh would clear.
+void Form1::closeChooser(const std::optional<QString>& status)
+{
+    refresh();
+    if (status)
+        setStatus(*status);
+    m_fileManager->close();
 }
 
 // An open dialog keeps the entry and the mode it was set up for; its button says which.
-void Form1::openDatabaseDialog(const QString& mode)
+void Form1::openDatabaseDialog(const QString& DatabaseDialogMode)
 {
-    DatabaseDialogMode = mode;
-    const bool editing = mode == u"Edit"_s;
+    const bool editing = DatabaseDialogMode == u"Edit"_s;
     const std::optional<DatabaseTable::Key> entry = editing ? selectedDatabaseKey() : std::nullopt;
     if (editing && !entry && !m_databaseDialog) {
         m_platform.showMessage(this, {u"Select the database to edit in the list."_s, u"Parchwise Configurator"_s});
         return;
     }
-    showWindow(m_databaseDialog, [this, entry] {
-        auto* dialog = new FormAddDatabase(this, m_platform, m_settings.databases, entry);
-        connect(dialog, &FormAddDatabase::entryWritten, this, &Form1::refresh);
+    showWindow(m_databaseDialog, [&] {
+        auto* dialog = new FormAddDatabase(this, m_platform, entry, entryOf(m_settings.databases, entry));
+        connect(dialog, &FormAddDatabase::confirmed, this, &Form1::writeDatabaseEntry);
         return dialog;
     });
+}
+
+// A full table takes no new entry; the dialog stays open with what was typed.
+void Form1::writeDatabaseEntry(const DatabaseDialogResult& result)
+{
+    const auto& [key, entry] = result;
+    if (key) {
+        UpdateDatabaseEntry(m_settings.databases, *key, entry.name, entry.typeText, entry.connection);
+    } else if (!AddDatabaseEntry(m_settings.databases, entry.name, entry.typeText, entry.connection)) {
+        m_platform.showMessage(m_databaseDialog, {u"No more databases can be added: the task holds %1 already."_s.arg(
+                                                      DatabaseTable::MaxEntries),
+                                                  u"Parchwise Configurator"_s});
+        return;
+    }
+    refresh();
+    m_databaseDialog->close();
 }
 
 // The entry shown by the selected database row; rows skip unnamed entries, so the

@@ -32,6 +32,8 @@ class frmAbout;
 class frmFileManager;
 class frmViewLog;
 class FormAddDatabase;
+struct ChooserResult;
+struct DatabaseDialogResult;
 
 // The main window. It shows and edits the one task of the process: every setting is a
 // control named after its field, and the composed command line is always in view.
@@ -46,30 +48,13 @@ public:
     TaskSettings& settings() { return m_settings; }
     const QString& appFolder() const { return m_appFolder; }
 
-    // What the dialogs are opened for; the main window sets them just before opening one.
-    QString ChooserMode;
-    QString DatabaseDialogMode;
-    // The compiler last chosen in the chooser, for the life of the program.
-    QString LastCompilerPath;
-
     // Recomposes the command line from the settings and shows the result.
     void refresh();
-    // A value typed into a box that has kept the focus since (a menu, a shortcut or another
-    // window took it only for a while) is taken into the line, as leaving the box takes it.
-    void commitPendingEdit();
     // Shows settings changed by the program; a changed switch or style sheet runs
     // its control's Click handling, as a user's click would.
     void showSettings();
     void setStatus(const QString& text);
-    // The text of the command-line box, as the user may have edited it.
-    QString commandLine() const;
-    // The task the command-line box says, while it holds the line last composed and no edit.
-    std::optional<ComposedTask> composedTask() const;
-
-    // What the chooser's OK writes into the task; the chooser recomposes afterwards.
-    void addInputFile(const QString& path);
     void setOutputFolder(const QString& folder);
-    void setCompilerLocation(const QString& path);
     // Reads a batch file into the task; a file that cannot be loaded changes nothing.
     void loadBatchFile(const QString& path);
     // Loads a batch file as File Load does, recomposing the line afterwards in any case.
@@ -105,6 +90,13 @@ private:
     void startUp();
     // What a menu item or a button does, once a pending edit has reached the line.
     std::function<void()> command(std::function<void()> act);
+    // A value typed into a box that has kept the focus since (a menu, a shortcut or another
+    // window took it only for a while) is taken into the line, as leaving the box takes it.
+    void commitPendingEdit();
+    // The text of the command-line box, as the user may have edited it.
+    QString commandLine() const;
+    // The task the command-line box says, while it holds the line last composed and no edit.
+    std::optional<ComposedTask> composedTask() const;
 
     void apply(const CommandLineResult& result);
     void showInputFolders();
@@ -127,8 +119,15 @@ private:
     void btnViewOutputClick();
     void btnViewLogfileClick();
     void DocumentationClick();
-    void openChooser(const QString& mode);
-    void openDatabaseDialog(const QString& mode);
+    void openChooser(const QString& ChooserMode);
+    QString chooserStartPath(const QString& ChooserMode) const;
+    void chooserOk(const ChooserResult& result);
+    bool chooseCompiler(const ChooserResult& result);
+    bool chooseInputFile(const ChooserResult& result);
+    void addInputFile(const QString& path);
+    void closeChooser(const std::optional<QString>& status = std::nullopt);
+    void openDatabaseDialog(const QString& DatabaseDialogMode);
+    void writeDatabaseEntry(const DatabaseDialogResult& result);
     std::optional<DatabaseTable::Key> selectedDatabaseKey() const;
     void closeSecondaryWindows();
     bool handleDrop(QObject* target, QEvent* event);
@@ -146,6 +145,7 @@ private:
     QHash<QObject*, QString> m_helpOnFocus;
     QSet<QObject*> m_dropTargets;
     bool m_showingSettings = false; // the caller recomposes once all settings are shown
+    QString LastCompilerPath;       // the compiler last chosen in the chooser, for the life of the program
 
     QPointer<frmFileManager> m_fileManager;
     QPointer<FormAddDatabase> m_databaseDialog;
