@@ -3,31 +3,18 @@
 #include "core/CommandLine.h"
 #include "core/TaskSettings.h"
 #include "store/BatchFileWriter.h"
+#include "ui/Form1Controls.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 
-#include <array>
 #include <functional>
 #include <memory>
 
 class Platform;
 class ProgramRun;
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class CommandLineBox;
 class frmAbout;
 class frmFileManager;
 class frmViewLog;
@@ -36,8 +23,9 @@ struct ChooserResult;
 struct DatabaseDialogResult;
 
 // The main window. It shows and edits the one task of the process: every setting is a
-// control named after its field, and the composed command line is always in view.
-class Form1 : public QMainWindow
+// control named after its field, and the composed command line is always in view. Its
+// controls are made from its table (Form1Table); this class holds what they do.
+class Form1 : public QMainWindow, private Form1Controls
 {
     Q_OBJECT
 
@@ -75,16 +63,9 @@ private:
         std::function<QString()> help;
     };
 
-    void createMenus();
-    void createCommonControls(QWidget* client);
-    void createGeneralPage(QWidget* client);
-    void createFormattingPage(QWidget* client);
-    void createDatabasesPage(QWidget* client);
-    void createMiscellaneousPage(QWidget* client);
     void createCheckBindings();
+    void connectMenus();
     void connectControls();
-    void setTooltips();
-    void setFocusOrder();
     void watchFocus();
     void watchDrops();
     void startUp();
@@ -140,9 +121,6 @@ private:
     QString m_composedLine;
     bool m_editPending = false; // a box holds text typed since the last recomposition
     QList<CheckBinding> m_checkBindings;
-    std::array<QList<QWidget*>, 4> m_pages;
-    QSet<QObject*> m_refreshOnFocusLoss;
-    QHash<QObject*, QString> m_helpOnFocus;
     QSet<QObject*> m_dropTargets;
     bool m_showingSettings = false; // the caller recomposes once all settings are shown
     QString LastCompilerPath;       // the compiler last chosen in the chooser, for the life of the program
@@ -151,55 +129,4 @@ private:
     QPointer<FormAddDatabase> m_databaseDialog;
     QPointer<frmViewLog> m_logViewer;
     QPointer<frmAbout> m_about;
-
-    QAction* New = nullptr;
-    QAction* Load = nullptr;
-    QAction* Save = nullptr;
-    QAction* Quit = nullptr;
-    std::array<QAction*, 4> m_viewItems{}; // General, Formatting, Database, Miscellaneous
-    QAction* Documentation = nullptr;
-    QAction* About = nullptr;
-
-    QTabWidget* TabStrip1 = nullptr;
-    CommandLineBox* txtCommandLineOptions = nullptr;
-    QPlainTextEdit* txtStatus = nullptr;
-    QPushButton* btnRunTask = nullptr;
-    QPushButton* btnViewOutput = nullptr;
-    QPushButton* btnViewLogfile = nullptr;
-    QPushButton* btnQuit = nullptr;
-
-    QGroupBox* FrameGeneral = nullptr;
-    QLineEdit* txtProjectName = nullptr;
-    QCheckBox* chkVerboseMode = nullptr;
-    QGroupBox* FrameFolderLocations = nullptr;
-    QListWidget* ListInputFolders = nullptr;
-    QPushButton* btnInputFolder = nullptr;
-    QLineEdit* txtOutputFolder = nullptr;
-    QPushButton* btnOutputFolder = nullptr;
-    QPushButton* CommandRemoveInputFolder = nullptr;
-
-    QGroupBox* FrameOutputFormatting = nullptr;
-    QCheckBox* chkColorCoding = nullptr;
-    QCheckBox* chkLineNumbering = nullptr;
-    QRadioButton* optColorCodeEntities = nullptr;
-    QRadioButton* optHyperlinkEntities = nullptr;
-    QCheckBox* chkDisplayDescriptions = nullptr;
-    QComboBox* ComboCSS = nullptr;
-    QGroupBox* FrameOutputFormats = nullptr;
-    QCheckBox* chkHTMLHelpOutput = nullptr;
-    QCheckBox* chkTextOutput = nullptr;
-
-    QGroupBox* FrameDatabaseProperties = nullptr;
-    QListWidget* ListDatabases = nullptr;
-    QPushButton* CommandAddDatabase = nullptr;
-    QPushButton* CommandEditDatabase = nullptr;
-    QPushButton* CommandRemoveDatabase = nullptr;
-
-    QGroupBox* FrameStoredProcedures = nullptr;
-    QCheckBox* CheckGuessStoredProcedureCalls = nullptr;
-    QGroupBox* FrameHTMLHelp = nullptr;
-    QLineEdit* txtHHCLocation = nullptr;
-    QPushButton* btnHHCLocation = nullptr;
-    QGroupBox* FrameExtras = nullptr;
-    QCheckBox* CheckExtras = nullptr;
 };
