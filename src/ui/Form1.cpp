@@ -599,7 +599,7 @@ void Form1::openChooser(const QString& ChooserMode)
         m_fileManager->setChooserMode(ChooserMode);
     showWindow(m_fileManager, [&] {
         auto* chooser = new frmFileManager(this, m_platform, ChooserMode, chooserStartPath(ChooserMode));
-        connect(chooser, &frmFileManager::chosen, this, &Form1::chooserOk);
+        connect(chooser, &frmFileManager::chosen, this, &Form1::actOnChoice);
         return chooser;
     });
 }
@@ -615,7 +615,7 @@ QString Form1::chooserStartPath(const QString& ChooserMode) const
 
 // What was typed in the main window since the chooser opened is taken in first, so a save
 // writes the line the window shows. The chooser's boxes stand over the chooser.
-void Form1::chooserOk(const ChooserResult& result)
+void Form1::actOnChoice(const ChooserResult& result)
 {
     commitPendingEdit();
     const QString& mode = result.ChooserMode;

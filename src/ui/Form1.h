@@ -102,7 +102,7 @@ private:
     void DocumentationClick();
     void openChooser(const QString& ChooserMode);
     QString chooserStartPath(const QString& ChooserMode) const;
-    void chooserOk(const ChooserResult& result);
+    void actOnChoice(const ChooserResult& result);
     bool chooseCompiler(const ChooserResult& result);
     bool chooseInputFile(const ChooserResult& result);
     void addInputFile(const QString& path);

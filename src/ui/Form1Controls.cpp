@@ -163,8 +163,8 @@ void Form1Controls::createControls(QMainWindow& window, QWidget& client, const H
             helpOnFocus.insert(control, row.helpOnFocus);
         if (row.refreshOnFocusLoss)
             refreshOnFocusLoss.insert(control);
-        if (row.frame.isEmpty() && row.page != Page::Always && row.page != Page::Never)
-            pages.at(int(row.page) - int(Page::General)).append(control);
+        if (const std::optional<int> tab = TabOf(row.page); tab && row.frame.isEmpty())
+            pages.at(*tab).append(control);
         made.insert(row.name, control);
     }
     setFocusOrder(table, made);

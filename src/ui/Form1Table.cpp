@@ -371,6 +371,13 @@ QList<ControlRow> extras()
 
 } // namespace
 
+std::optional<int> TabOf(Page page)
+{
+    if (page == Page::Always || page == Page::Never)
+        return std::nullopt;
+    return int(page) - int(Page::General);
+}
+
 QList<ControlRow> Form1ControlTable(const HostConventions& host)
 {
     return commonControls(host) + generalPage() + formattingPage() + databasesPage() + miscellaneousPage(host) +

@@ -32,6 +32,9 @@ enum class ControlKind {
 // The page of the tab strip that shows a control; Always: every page, Never: none.
 enum class Page { Always, General, Formatting, Databases, Miscellaneous, Never };
 
+// The index of the tab of page; none for Always and Never.
+std::optional<int> TabOf(Page page);
+
 // One control of the main window, as it was drawn.
 struct ControlRow
 {

@@ -157,8 +157,7 @@ QWidget* Form1TableTest::nextFocusStop(QWidget* from) const
 
 void Form1TableTest::showPage(Page page)
 {
-    const int tab = page == Page::Always || page == Page::Never ? 0 : int(page) - int(Page::General);
-    m_main.control<QTabWidget>(u"TabStrip1"_s)->setCurrentIndex(tab);
+    m_main.control<QTabWidget>(u"TabStrip1"_s)->setCurrentIndex(TabOf(page).value_or(0));
 }
 
 void Form1TableTest::eachControlIsAsTheTableSays_data()
@@ -220,7 +219,7 @@ void Form1TableTest::verifyPage(const ControlRow& row, QWidget* widget)
     for (const Page page : {Page::General, Page::Formatting, Page::Databases, Page::Miscellaneous}) {
         showPage(page);
         QVERIFY2(widget->isVisible() == (row.page == Page::Always || row.page == page),
-                 qPrintable(m_main.control<QTabWidget>(u"TabStrip1"_s)->tabText(int(page) - int(Page::General))));
+                 qPrintable(Form1Tabs().at(*TabOf(page))));
     }
     if (row.page == Page::Never)
         QVERIFY(!widget->isEnabled());
