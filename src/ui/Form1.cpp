@@ -4,9 +4,9 @@
 #include "engine/LogFile.h"
 #include "platform/Platform.h"
 #include "store/BatchFileReader.h"
+#include "store/BatchFileWriter.h"
 #include "ui/CommandLineBox.h"
 #include "ui/FormAddDatabase.h"
-#include "ui/Placement.h"
 #include "ui/ProgramLook.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
@@ -15,6 +15,7 @@
 #include "ui/frmFileManager.h"
 #include "ui/frmViewLog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,11 +25,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,34 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A multi-line box on the system's inactive-border colour, as the command line and help boxes
-// have: grey in the classic scheme, so they look apart from the boxes the user fills in.
-template <typename Box = QPlainTextEdit>
-Box* placeTextArea(QGroupBox* frame, const QString& name, const QRect& geometry)
-{
-    auto* box = place<Box>(frame, name, geometry);
-    box->setAccessibleName(frame->title());
-    if constexpr (std::is_base_of_v<QPlainTextEdit, Box>)
-        box->setTabChangesFocus(true); // the command-line box takes no tabs anyway
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, SystemColourOf(SystemColour::InactiveBorder, grey));
-    box->setPalette(grey);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return box;
-}
-
-QFrame* placeLine(QWidget* container, const QString& name, int top, SystemColour colour)
-{
-    auto* line = place<QFrame>(container, name, TwipsRect(0, top, 9000, 15));
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, SystemColourOf(colour, palette));
-    line->setPalette(palette);
-    line->setAccessibleName(u"Separator"_s);
-    return line;
-}
 
 int selectedRow(const QListWidget* list)
 {
@@ -124,6 +95,14 @@ std::optional<QFileInfo> droppedBatchFile(const QMimeData* data)
             return file;
     }
     return std::nullopt;
+}
+
+// The texts of the entry under key; none without a key.
+DatabaseEntry entryOf(const DatabaseTable& table, std::optional<DatabaseTable::Key> key)
+{
+    if (!key)
+        return {};
+    return {table.name(*key), table.typeText(*key), table.connection(*key)};
 }
 
 void setOptionButton(QRadioButton* button, bool on)
@@ -197,15 +176,10 @@ Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    createMenus();
-    createCommonControls(client);
-    createGeneralPage(client);
-    createFormattingPage(client);
-    createDatabasesPage(client);
-    createMiscellaneousPage(client);
+    createControls(*this, *client, m_platform.conventions());
     createCheckBindings();
+    connectMenus();
     connectControls();
-    setFocusOrder();
     watchFocus();
     watchDrops();
     startUp();
@@ -213,170 +187,20 @@ Form1::Form1(Platform& platform, const QString& appFolder, QWidget* parent)
 
 Form1::~Form1() = default;
 
-void Form1::createMenus()
+void Form1::connectMenus()
 {
-    QMenu* file = menuBar()->addMenu(u"&File"_s);
-    file->setObjectName(u"File"_s);
-    New = file->addAction(u"&New"_s, this, command([this] { NewClick(); }));
-    Load = file->addAction(u"&Load"_s, this, command([this] { openChooser(u"LoadFile"_s); }));
-    Save = file->addAction(u"&Save"_s, this, command([this] { openChooser(u"SaveFile"_s); }));
-    Quit = file->addAction(u"&Quit"_s, this, command([this] { close(); }));
-
+    const auto onPick = [this](QAction* item, std::function<void()> act) {
+        connect(item, &QAction::triggered, this, command(std::move(act)));
+    };
+    onPick(New, [this] { NewClick(); });
+    onPick(Load, [this] { openChooser(u"LoadFile"_s); });
+    onPick(Save, [this] { openChooser(u"SaveFile"_s); });
+    onPick(Quit, [this] { close(); });
     // The View items are check marks, not a radio group: selectPageFromMenu moves the mark.
-    QMenu* view = menuBar()->addMenu(u"&View"_s);
-    view->setObjectName(u"View"_s);
-    const QStringList captions{u"&General"_s, u"&Formatting"_s, u"&Database"_s, u"&Miscellaneous"_s};
-    for (int page = 0; page < 4; ++page) {
-        m_viewItems[page] = view->addAction(captions[page], this, command([this, page] { selectPageFromMenu(page); }));
-        m_viewItems[page]->setCheckable(true);
-    }
-
-    QMenu* help = menuBar()->addMenu(u"&Help"_s);
-    help->setObjectName(u"Help"_s);
-    Documentation = help->addAction(u"&Documentation"_s, this, command([this] { DocumentationClick(); }));
-    Documentation->setShortcut(QKeySequence::HelpContents);
-    About = help->addAction(
-        u"&About"_s, this, command([this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); }));
-
-    for (QAction* action :
-         {New, Load, Save, Quit, m_viewItems[0], m_viewItems[1], m_viewItems[2], m_viewItems[3], Documentation, About})
-        action->setObjectName(QString(action->text()).remove(u'&'));
-}
-
-void Form1::createCommonControls(QWidget* client)
-{
-    placeLine(client, u"Line1"_s, 0, SystemColour::InactiveTitleBar);
-    placeLine(client, u"Line2"_s, 10, SystemColour::WindowBackground);
-
-    TabStrip1 = place<QTabWidget>(client, u"TabStrip1"_s, TwipsRect(120, 120, 9015, 3495));
-    TabStrip1->setAccessibleName(u"Pages"_s);
-    // A click on a tab takes the focus, so no control of the page going away hands it on.
-    TabStrip1->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    for (const QString& tab : {u"General"_s, u"Formatting"_s, u"Databases"_s, u"Miscellaneous"_s})
-        TabStrip1->addTab(new QWidget, tab);
-
-    auto* frame8 = placeCaptioned<QGroupBox>(client, u"Frame8"_s, u"Resulting Command Line Options"_s,
-                                             TwipsRect(120, 3720, 9015, 1695));
-    txtCommandLineOptions =
-        placeTextArea<CommandLineBox>(frame8, u"txtCommandLineOptions"_s, TwipsRect(120, 240, 8775, 1335));
-
-    auto* frame9 = placeCaptioned<QGroupBox>(client, u"Frame9"_s, u"Help"_s, TwipsRect(120, 5520, 9015, 1095));
-    txtStatus = placeTextArea(frame9, u"txtStatus"_s, TwipsRect(120, 240, 8775, 735));
-    txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    btnRunTask =
-        placeCaptioned<QPushButton>(client, u"btnRunTask"_s, u"Run This Task"_s, TwipsRect(3960, 6720, 1215, 375));
-    btnViewOutput =
-        placeCaptioned<QPushButton>(client, u"btnViewOutput"_s, u"View Output"_s, TwipsRect(5280, 6720, 1215, 375));
-    btnViewLogfile =
-        placeCaptioned<QPushButton>(client, u"btnViewLogfile"_s, u"View Logfile"_s, TwipsRect(6600, 6720, 1215, 375));
-    btnQuit = placeCaptioned<QPushButton>(client, u"btnQuit"_s, u"Quit"_s, TwipsRect(7920, 6720, 1215, 375));
-}
-
-void Form1::createGeneralPage(QWidget* client)
-{
-    FrameGeneral =
-        placeCaptioned<QGroupBox>(client, u"FrameGeneral"_s, u"General Settings"_s, TwipsRect(240, 480, 8775, 735));
-    auto* projectLabel =
-        placeCaptioned<QLabel>(FrameGeneral, u"lblProjectName"_s, u"Project Name:"_s, TwipsRect(120, 300, 2175, 255));
-    txtProjectName =
-        placeLabelled<QLineEdit>(FrameGeneral, u"txtProjectName"_s, projectLabel, TwipsRect(1200, 240, 5895, 375));
-    chkVerboseMode = placeCaptioned<QCheckBox>(FrameGeneral, u"chkVerboseMode"_s, u"Verbose Mode"_s,
-                                               TwipsRect(7320, 240, 1335, 375));
-
-    FrameFolderLocations = placeCaptioned<QGroupBox>(client, u"FrameFolderLocations"_s, u"File Locations"_s,
-                                                     TwipsRect(240, 1320, 8775, 1695));
-    auto* inputLabel = placeCaptioned<QLabel>(FrameFolderLocations, u"lblInputFolder"_s,
-                                              u"Input Files (.vbp or .vbg):"_s, TwipsRect(120, 300, 1095, 615));
-    inputLabel->setWordWrap(true);
-    inputLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ListInputFolders = placeLabelled<QListWidget>(FrameFolderLocations, u"ListInputFolders"_s, inputLabel,
-                                                  TwipsRect(1200, 240, 5895, 840));
-    ListInputFolders->setToolTip(u"The list of input files (must be either .vbp or .vbg)"_s);
-    btnInputFolder = placeCaptioned<QPushButton>(FrameFolderLocations, u"btnInputFolder"_s, u"Add New"_s,
-                                                 TwipsRect(7200, 240, 1455, 375));
-    auto* outputLabel = placeCaptioned<QLabel>(FrameFolderLocations, u"lblOutputFolder"_s, u"Output Folder:"_s,
-                                               TwipsRect(120, 1320, 1095, 255));
-    txtOutputFolder = placeLabelled<QLineEdit>(FrameFolderLocations, u"txtOutputFolder"_s, outputLabel,
-                                               TwipsRect(1200, 1200, 5895, 375));
-    btnOutputFolder = placeCaptioned<QPushButton>(FrameFolderLocations, u"btnOutputFolder"_s, u"Choose"_s,
-                                                  TwipsRect(7200, 1200, 1455, 375));
-
-    // Lies on the window itself, right under "Add New".
-    CommandRemoveInputFolder = placeCaptioned<QPushButton>(client, u"CommandRemoveInputFolder"_s, u"Remove Selected"_s,
-                                                           TwipsRect(7440, 2040, 1455, 375));
-    m_pages[0] = {FrameGeneral, FrameFolderLocations, CommandRemoveInputFolder};
-}
-
-void Form1::createFormattingPage(QWidget* client)
-{
-    FrameOutputFormatting = placeCaptioned<QGroupBox>(client, u"FrameOutputFormatting"_s,
-                                                      u"Output Formatting Options"_s, TwipsRect(240, 480, 5775, 1335));
-    chkColorCoding = placeCaptioned<QCheckBox>(FrameOutputFormatting, u"chkColorCoding"_s, u"Color Coding"_s,
-                                               TwipsRect(120, 240, 1215, 375));
-    chkLineNumbering = placeCaptioned<QCheckBox>(FrameOutputFormatting, u"chkLineNumbering"_s, u"Line Numbering"_s,
-                                                 TwipsRect(120, 540, 1455, 375));
-    optColorCodeEntities = placeCaptioned<QRadioButton>(FrameOutputFormatting, u"optColorCodeEntities"_s,
-                                                        u"Color Code Entities"_s, TwipsRect(1800, 300, 1935, 255));
-    optHyperlinkEntities = placeCaptioned<QRadioButton>(FrameOutputFormatting, u"optHyperlinkEntities"_s,
-                                                        u"Hyperlink Entities"_s, TwipsRect(1800, 600, 1815, 255));
-    chkDisplayDescriptions = placeCaptioned<QCheckBox>(FrameOutputFormatting, u"chkDisplayDescriptions"_s,
-                                                       u"Display Descriptions"_s, TwipsRect(3840, 240, 1815, 375));
-    auto* cssLabel = placeCaptioned<QLabel>(FrameOutputFormatting, u"LabelCSS"_s, u"Cascading Style Sheet:"_s,
-                                            TwipsRect(120, 960, 1695, 255));
-    ComboCSS =
-        placeLabelled<QComboBox>(FrameOutputFormatting, u"ComboCSS"_s, cssLabel, TwipsRect(1920, 930, 2295, 315));
-
-    FrameOutputFormats = placeCaptioned<QGroupBox>(client, u"FrameOutputFormats"_s, u"Additional Output Formats"_s,
-                                                   TwipsRect(6120, 480, 2895, 1335));
-    chkHTMLHelpOutput = placeCaptioned<QCheckBox>(FrameOutputFormats, u"chkHTMLHelpOutput"_s, u"HTML Help Output"_s,
-                                                  TwipsRect(120, 240, 1815, 375));
-    chkTextOutput = placeCaptioned<QCheckBox>(FrameOutputFormats, u"chkTextOutput"_s, u"Text Output"_s,
-                                              TwipsRect(120, 600, 1215, 375));
-    m_pages[1] = {FrameOutputFormats, FrameOutputFormatting};
-}
-
-void Form1::createDatabasesPage(QWidget* client)
-{
-    FrameDatabaseProperties = placeCaptioned<QGroupBox>(client, u"FrameDatabaseProperties"_s, u"Databases"_s,
-                                                        TwipsRect(240, 480, 8775, 1695));
-    ListDatabases = place<QListWidget>(FrameDatabaseProperties, u"ListDatabases"_s, TwipsRect(120, 240, 6855, 1230));
-    ListDatabases->setAccessibleName(u"Databases"_s);
-    ListDatabases->setToolTip(u"The list of databases to be documented"_s);
-    CommandAddDatabase = placeCaptioned<QPushButton>(FrameDatabaseProperties, u"CommandAddDatabase"_s, u"Add New"_s,
-                                                     TwipsRect(7080, 240, 1575, 375));
-    CommandAddDatabase->setToolTip(u"Adds a new database"_s);
-    CommandEditDatabase = placeCaptioned<QPushButton>(FrameDatabaseProperties, u"CommandEditDatabase"_s,
-                                                      u"Edit Selected"_s, TwipsRect(7080, 720, 1575, 375));
-    CommandEditDatabase->setToolTip(u"Edits the selected database"_s);
-    CommandRemoveDatabase = placeCaptioned<QPushButton>(FrameDatabaseProperties, u"CommandRemoveDatabase"_s,
-                                                        u"Remove Selected"_s, TwipsRect(7080, 1200, 1575, 375));
-    CommandRemoveDatabase->setToolTip(u"Removes the selected database"_s);
-    m_pages[2] = {FrameDatabaseProperties};
-}
-
-void Form1::createMiscellaneousPage(QWidget* client)
-{
-    FrameStoredProcedures = placeCaptioned<QGroupBox>(client, u"FrameStoredProcedures"_s, u"Stored Procedures"_s,
-                                                      TwipsRect(240, 480, 8775, 735));
-    CheckGuessStoredProcedureCalls =
-        placeCaptioned<QCheckBox>(FrameStoredProcedures, u"CheckGuessStoredProcedureCalls"_s,
-                                  u"Guess Stored Procedure Calls In Code"_s, TwipsRect(120, 310, 3135, 255));
-
-    FrameHTMLHelp = placeCaptioned<QGroupBox>(
-        client, u"FrameHTMLHelp"_s, m_platform.conventions().compilerSettingsCaption, TwipsRect(240, 1320, 8775, 735));
-    auto* compilerLabel = placeCaptioned<QLabel>(FrameHTMLHelp, u"Label1"_s, u"HTML Help Compiler Location:"_s,
-                                                 TwipsRect(120, 285, 2295, 255));
-    txtHHCLocation =
-        placeLabelled<QLineEdit>(FrameHTMLHelp, u"txtHHCLocation"_s, compilerLabel, TwipsRect(2400, 240, 4935, 375));
-    btnHHCLocation = placeCaptioned<QPushButton>(FrameHTMLHelp, u"btnHHCLocation"_s, u"Select File"_s,
-                                                 TwipsRect(7440, 240, 1215, 375));
-
-    // The extras report is carried by loaded tasks only; its frame is never shown.
-    FrameExtras = placeCaptioned<QGroupBox>(client, u"FrameExtras"_s, u"Extras"_s, TwipsRect(240, 1920, 8775, 735));
-    CheckExtras = placeCaptioned<QCheckBox>(FrameExtras, u"CheckExtras"_s, u"Create Extras Report"_s,
-                                            TwipsRect(120, 310, 3135, 255));
-    m_pages[3] = {FrameHTMLHelp, FrameStoredProcedures};
+    for (int page = 0; page < int(viewItems.size()); ++page)
+        onPick(viewItems.at(page), [this, page] { selectPageFromMenu(page); });
+    onPick(Documentation, [this] { DocumentationClick(); });
+    onPick(About, [this] { showWindow(m_about, [this] { return new frmAbout(this, m_platform); }); });
 }
 
 void Form1::createCheckBindings()
@@ -456,75 +280,11 @@ void Form1::connectControls()
     onClick(btnQuit, [this] { close(); });
 }
 
-void Form1::setTooltips()
-{
-    btnInputFolder->setToolTip(u"Select Input File"_s);
-    btnOutputFolder->setToolTip(u"Select Output Folder"_s);
-    btnHHCLocation->setToolTip(u"Select the HTML Help Compiler Filename"_s);
-    btnRunTask->setToolTip(u"Run the Parchwise With Selected Options"_s);
-    btnViewOutput->setToolTip(m_platform.conventions().viewOutputTooltip);
-    btnQuit->setToolTip(u"Quit Application"_s);
-}
-
-void Form1::setFocusOrder()
-{
-    SetFocusOrder({txtProjectName,
-                   txtStatus,
-                   btnInputFolder,
-                   txtOutputFolder,
-                   btnOutputFolder,
-                   chkVerboseMode,
-                   chkColorCoding,
-                   chkLineNumbering,
-                   chkHTMLHelpOutput,
-                   chkTextOutput,
-                   txtCommandLineOptions,
-                   btnRunTask,
-                   btnQuit,
-                   TabStrip1,
-                   txtHHCLocation,
-                   btnHHCLocation,
-                   chkDisplayDescriptions,
-                   btnViewOutput,
-                   optColorCodeEntities,
-                   optHyperlinkEntities,
-                   btnViewLogfile,
-                   ComboCSS,
-                   CheckGuessStoredProcedureCalls,
-                   CommandRemoveInputFolder,
-                   ListInputFolders,
-                   ListDatabases,
-                   CommandAddDatabase,
-                   CommandEditDatabase,
-                   CommandRemoveDatabase});
-}
-
 void Form1::watchFocus()
 {
-    m_refreshOnFocusLoss = {txtProjectName,
-                            txtOutputFolder,
-                            txtHHCLocation,
-                            ListInputFolders,
-                            ComboCSS,
-                            btnInputFolder,
-                            btnOutputFolder,
-                            chkVerboseMode,
-                            chkColorCoding,
-                            chkLineNumbering,
-                            chkDisplayDescriptions,
-                            chkHTMLHelpOutput,
-                            chkTextOutput,
-                            CheckGuessStoredProcedureCalls,
-                            optColorCodeEntities};
-    m_helpOnFocus = {
-        {txtProjectName, u"Specifies a name for the project."_s},
-        {txtOutputFolder, u"Output folder where the report should be placed"_s},
-        {txtHHCLocation, m_platform.conventions().compilerLocationHelp},
-        {ListDatabases, u"Lists the Microsoft Access and SQL Server databases associated with the project"_s},
-    };
-    for (QObject* control : std::as_const(m_refreshOnFocusLoss))
+    for (QObject* control : std::as_const(refreshOnFocusLoss))
         control->installEventFilter(this);
-    for (auto it = m_helpOnFocus.cbegin(); it != m_helpOnFocus.cend(); ++it)
+    for (auto it = helpOnFocus.cbegin(); it != helpOnFocus.cend(); ++it)
         it.key()->installEventFilter(this);
 }
 
@@ -548,7 +308,6 @@ void Form1::startUp()
     ResetSettings(m_settings, m_appFolder, m_platform.conventions());
     showSettings();
     refresh();
-    setTooltips();
     selectPageFromMenu(0);
     txtProjectName->setFocus();
     FillStyleSheetList(m_settings.ComboCSS, m_appFolder);
@@ -558,7 +317,7 @@ void Form1::startUp()
         move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
     // The focus goes to the project name as the window opens.
-    setStatus(m_helpOnFocus.value(txtProjectName));
+    setStatus(helpOnFocus.value(txtProjectName));
 }
 
 void Form1::refresh()
@@ -674,14 +433,14 @@ void Form1::switchPage(int tabIndex)
     // A control that is about to be hidden gives the focus to the tab strip, not to
     // whatever control of the new page Qt would pick.
     const QWidget* focused = QApplication::focusWidget();
-    for (int page = 0; page < int(m_pages.size()); ++page) {
-        for (const QWidget* frame : std::as_const(m_pages[page])) {
+    for (int page = 0; page < int(pages.size()); ++page) {
+        for (const QWidget* frame : std::as_const(pages[page])) {
             if (page != tabIndex && focused && (focused == frame || frame->isAncestorOf(focused)))
                 TabStrip1->tabBar()->setFocus(Qt::OtherFocusReason);
         }
     }
-    for (int page = 0; page < int(m_pages.size()); ++page) {
-        for (QWidget* widget : std::as_const(m_pages[page]))
+    for (int page = 0; page < int(pages.size()); ++page) {
+        for (QWidget* widget : std::as_const(pages[page]))
             widget->setVisible(page == tabIndex);
     }
     FrameExtras->hide();
@@ -690,8 +449,8 @@ void Form1::switchPage(int tabIndex)
 
 void Form1::selectPageFromMenu(int tabIndex)
 {
-    for (int page = 0; page < int(m_viewItems.size()); ++page)
-        m_viewItems[page]->setChecked(page == tabIndex);
+    for (int page = 0; page < int(viewItems.size()); ++page)
+        viewItems[page]->setChecked(page == tabIndex);
     if (TabStrip1->currentIndex() == tabIndex)
         switchPage(tabIndex); // the tab already shown sends no change of its own
     else
@@ -810,22 +569,10 @@ void Form1::DocumentationClick()
     m_platform.showHelpFile(this, m_platform.conventions().join(m_appFolder, u"Parchwise.chm"_s));
 }
 
-void Form1::addInputFile(const QString& path)
-{
-    m_settings.ListInputFolders.append(path);
-    ListInputFolders->addItem(path);
-}
-
 void Form1::setOutputFolder(const QString& folder)
 {
     m_settings.txtOutputFolder = folder;
     txtOutputFolder->setText(folder);
-}
-
-void Form1::setCompilerLocation(const QString& path)
-{
-    m_settings.txtHHCLocation = path;
-    txtHHCLocation->setText(path);
 }
 
 void Form1::loadBatchFile(const QString& path)
@@ -845,27 +592,122 @@ void Form1::openBatchFile(const QString& path)
     refresh();
 }
 
-void Form1::openChooser(const QString& mode)
+// An open chooser keeps its layout and folder; only its job changes.
+void Form1::openChooser(const QString& ChooserMode)
 {
-    ChooserMode = mode;
-    showWindow(m_fileManager, [this] { return new frmFileManager(*this, m_platform); });
+    if (m_fileManager)
+        m_fileManager->setChooserMode(ChooserMode);
+    showWindow(m_fileManager, [&] {
+        auto* chooser = new frmFileManager(this, m_platform, ChooserMode, chooserStartPath(ChooserMode));
+        connect(chooser, &frmFileManager::chosen, this, &Form1::actOnChoice);
+        return chooser;
+    });
+}
+
+QString Form1::chooserStartPath(const QString& ChooserMode) const
+{
+    if (ChooserMode == u"OutputFolder")
+        return m_settings.txtOutputFolder;
+    if (ChooserMode == u"HHCLocation")
+        return LastCompilerPath;
+    return m_appFolder;
+}
+
+// What was typed in the main window since the chooser opened is taken in first, so a save
+// writes the line the window shows. The chooser's boxes stand over the chooser.
+void Form1::actOnChoice(const ChooserResult& result)
+{
+    commitPendingEdit();
+    const QString& mode = result.ChooserMode;
+    if (mode == u"HHCLocation" && chooseCompiler(result)) {
+        closeChooser();
+    } else if (mode == u"LoadFile") {
+        if (result.file.isEmpty())
+            m_platform.showMessage(m_fileManager, {u"Please select a filename"_s, u"Parchwise"_s});
+        else
+            loadBatchFile(result.path);
+        closeChooser();
+    } else if (mode == u"SaveFile") {
+        const SaveOutcome saved =
+            SaveBatchFile(m_platform, m_fileManager, result.folder, result.fileName, commandLine(), composedTask());
+        if (saved.closeChooser)
+            closeChooser(saved.statusMessage);
+    } else if (mode == u"InputFile" && chooseInputFile(result)) {
+        closeChooser();
+    } else if (mode == u"OutputFolder") {
+        setOutputFolder(result.folder);
+        closeChooser();
+    }
+}
+
+// The compiler is remembered also when no file was picked: the next opening starts there.
+bool Form1::chooseCompiler(const ChooserResult& result)
+{
+    LastCompilerPath = m_platform.shortPath(result.path).value_or(result.path);
+    if (result.file.isEmpty()) {
+        m_platform.showMessage(m_fileManager, {u"Please select a filename"_s, u"Parchwise"_s});
+        return false;
+    }
+    m_settings.txtHHCLocation = LastCompilerPath;
+    txtHHCLocation->setText(LastCompilerPath);
+    return true;
+}
+
+bool Form1::chooseInputFile(const ChooserResult& result)
+{
+    if (result.file.isEmpty()) {
+        m_platform.showMessage(m_fileManager, {u"Please select a file"_s, u"Parchwise"_s});
+        return false;
+    }
+    addInputFile(result.path);
+    return true;
+}
+
+void Form1::addInputFile(const QString& path)
+{
+    m_settings.ListInputFolders.append(path);
+    ListInputFolders->addItem(path);
+}
+
+// The line is recomposed before the saved-as message, which a refresh would clear.
+void Form1::closeChooser(const std::optional<QString>& status)
+{
+    refresh();
+    if (status)
+        setStatus(*status);
+    m_fileManager->close();
 }
 
 // An open dialog keeps the entry and the mode it was set up for; its button says which.
-void Form1::openDatabaseDialog(const QString& mode)
+void Form1::openDatabaseDialog(const QString& DatabaseDialogMode)
 {
-    DatabaseDialogMode = mode;
-    const bool editing = mode == u"Edit"_s;
+    const bool editing = DatabaseDialogMode == u"Edit"_s;
     const std::optional<DatabaseTable::Key> entry = editing ? selectedDatabaseKey() : std::nullopt;
     if (editing && !entry && !m_databaseDialog) {
         m_platform.showMessage(this, {u"Select the database to edit in the list."_s, u"Parchwise Configurator"_s});
         return;
     }
-    showWindow(m_databaseDialog, [this, entry] {
-        auto* dialog = new FormAddDatabase(this, m_platform, m_settings.databases, entry);
-        connect(dialog, &FormAddDatabase::entryWritten, this, &Form1::refresh);
+    showWindow(m_databaseDialog, [&] {
+        auto* dialog = new FormAddDatabase(this, m_platform, entry, entryOf(m_settings.databases, entry));
+        connect(dialog, &FormAddDatabase::confirmed, this, &Form1::writeDatabaseEntry);
         return dialog;
     });
+}
+
+// A full table takes no new entry; the dialog stays open with what was typed.
+void Form1::writeDatabaseEntry(const DatabaseDialogResult& result)
+{
+    const auto& [key, entry] = result;
+    if (key) {
+        UpdateDatabaseEntry(m_settings.databases, *key, entry.name, entry.typeText, entry.connection);
+    } else if (!AddDatabaseEntry(m_settings.databases, entry.name, entry.typeText, entry.connection)) {
+        m_platform.showMessage(m_databaseDialog, {u"No more databases can be added: the task holds %1 already."_s.arg(
+                                                      DatabaseTable::MaxEntries),
+                                                  u"Parchwise Configurator"_s});
+        return;
+    }
+    refresh();
+    m_databaseDialog->close();
 }
 
 // The entry shown by the selected database row; rows skip unnamed entries, so the
@@ -941,9 +783,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_dropTargets.contains(watched) && handleDrop(watched, event))
         return true;
-    if (event->type() == QEvent::FocusOut && isUserFocusChange(event) && m_refreshOnFocusLoss.contains(watched))
+    if (event->type() == QEvent::FocusOut && isUserFocusChange(event) && refreshOnFocusLoss.contains(watched))
         refresh();
-    if (event->type() == QEvent::FocusIn && isUserFocusChange(event) && m_helpOnFocus.contains(watched))
-        setStatus(m_helpOnFocus.value(watched));
+    if (event->type() == QEvent::FocusIn && isUserFocusChange(event) && helpOnFocus.contains(watched))
+        setStatus(helpOnFocus.value(watched));
     return QMainWindow::eventFilter(watched, event);
 }

@@ -3,39 +3,29 @@
 #include "core/CommandLine.h"
 #include "core/TaskSettings.h"
 #include "store/BatchFileWriter.h"
+#include "ui/Form1Controls.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 
-#include <array>
 #include <functional>
 #include <memory>
 
 class Platform;
 class ProgramRun;
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class CommandLineBox;
 class frmAbout;
 class frmFileManager;
 class frmViewLog;
 class FormAddDatabase;
+struct ChooserResult;
+struct DatabaseDialogResult;
 
 // The main window. It shows and edits the one task of the process: every setting is a
-// control named after its field, and the composed command line is always in view.
-class Form1 : public QMainWindow
+// control named after its field, and the composed command line is always in view. Its
+// controls are made from its table (Form1Table); this class holds what they do.
+class Form1 : public QMainWindow, private Form1Controls
 {
     Q_OBJECT
 
@@ -46,30 +36,13 @@ public:
     TaskSettings& settings() { return m_settings; }
     const QString& appFolder() const { return m_appFolder; }
 
-    // What the dialogs are opened for; the main window sets them just before opening one.
-    QString ChooserMode;
-    QString DatabaseDialogMode;
-    // The compiler last chosen in the chooser, for the life of the program.
-    QString LastCompilerPath;
-
     // Recomposes the command line from the settings and shows the result.
     void refresh();
-    // A value typed into a box that has kept the focus since (a menu, a shortcut or another
-    // window took it only for a while) is taken into the line, as leaving the box takes it.
-    void commitPendingEdit();
     // Shows settings changed by the program; a changed switch or style sheet runs
     // its control's Click handling, as a user's click would.
     void showSettings();
     void setStatus(const QString& text);
-    // The text of the command-line box, as the user may have edited it.
-    QString commandLine() const;
-    // The task the command-line box says, while it holds the line last composed and no edit.
-    std::optional<ComposedTask> composedTask() const;
-
-    // What the chooser's OK writes into the task; the chooser recomposes afterwards.
-    void addInputFile(const QString& path);
     void setOutputFolder(const QString& folder);
-    void setCompilerLocation(const QString& path);
     // Reads a batch file into the task; a file that cannot be loaded changes nothing.
     void loadBatchFile(const QString& path);
     // Loads a batch file as File Load does, recomposing the line afterwards in any case.
@@ -90,21 +63,21 @@ private:
         std::function<QString()> help;
     };
 
-    void createMenus();
-    void createCommonControls(QWidget* client);
-    void createGeneralPage(QWidget* client);
-    void createFormattingPage(QWidget* client);
-    void createDatabasesPage(QWidget* client);
-    void createMiscellaneousPage(QWidget* client);
     void createCheckBindings();
+    void connectMenus();
     void connectControls();
-    void setTooltips();
-    void setFocusOrder();
     void watchFocus();
     void watchDrops();
     void startUp();
     // What a menu item or a button does, once a pending edit has reached the line.
     std::function<void()> command(std::function<void()> act);
+    // A value typed into a box that has kept the focus since (a menu, a shortcut or another
+    // window took it only for a while) is taken into the line, as leaving the box takes it.
+    void commitPendingEdit();
+    // The text of the command-line box, as the user may have edited it.
+    QString commandLine() const;
+    // The task the command-line box says, while it holds the line last composed and no edit.
+    std::optional<ComposedTask> composedTask() const;
 
     void apply(const CommandLineResult& result);
     void showInputFolders();
@@ -127,8 +100,15 @@ private:
     void btnViewOutputClick();
     void btnViewLogfileClick();
     void DocumentationClick();
-    void openChooser(const QString& mode);
-    void openDatabaseDialog(const QString& mode);
+    void openChooser(const QString& ChooserMode);
+    QString chooserStartPath(const QString& ChooserMode) const;
+    void actOnChoice(const ChooserResult& result);
+    bool chooseCompiler(const ChooserResult& result);
+    bool chooseInputFile(const ChooserResult& result);
+    void addInputFile(const QString& path);
+    void closeChooser(const std::optional<QString>& status = std::nullopt);
+    void openDatabaseDialog(const QString& DatabaseDialogMode);
+    void writeDatabaseEntry(const DatabaseDialogResult& result);
     std::optional<DatabaseTable::Key> selectedDatabaseKey() const;
     void closeSecondaryWindows();
     bool handleDrop(QObject* target, QEvent* event);
@@ -141,65 +121,12 @@ private:
     QString m_composedLine;
     bool m_editPending = false; // a box holds text typed since the last recomposition
     QList<CheckBinding> m_checkBindings;
-    std::array<QList<QWidget*>, 4> m_pages;
-    QSet<QObject*> m_refreshOnFocusLoss;
-    QHash<QObject*, QString> m_helpOnFocus;
     QSet<QObject*> m_dropTargets;
     bool m_showingSettings = false; // the caller recomposes once all settings are shown
+    QString LastCompilerPath;       // the compiler last chosen in the chooser, for the life of the program
 
     QPointer<frmFileManager> m_fileManager;
     QPointer<FormAddDatabase> m_databaseDialog;
     QPointer<frmViewLog> m_logViewer;
     QPointer<frmAbout> m_about;
-
-    QAction* New = nullptr;
-    QAction* Load = nullptr;
-    QAction* Save = nullptr;
-    QAction* Quit = nullptr;
-    std::array<QAction*, 4> m_viewItems{}; // General, Formatting, Database, Miscellaneous
-    QAction* Documentation = nullptr;
-    QAction* About = nullptr;
-
-    QTabWidget* TabStrip1 = nullptr;
-    CommandLineBox* txtCommandLineOptions = nullptr;
-    QPlainTextEdit* txtStatus = nullptr;
-    QPushButton* btnRunTask = nullptr;
-    QPushButton* btnViewOutput = nullptr;
-    QPushButton* btnViewLogfile = nullptr;
-    QPushButton* btnQuit = nullptr;
-
-    QGroupBox* FrameGeneral = nullptr;
-    QLineEdit* txtProjectName = nullptr;
-    QCheckBox* chkVerboseMode = nullptr;
-    QGroupBox* FrameFolderLocations = nullptr;
-    QListWidget* ListInputFolders = nullptr;
-    QPushButton* btnInputFolder = nullptr;
-    QLineEdit* txtOutputFolder = nullptr;
-    QPushButton* btnOutputFolder = nullptr;
-    QPushButton* CommandRemoveInputFolder = nullptr;
-
-    QGroupBox* FrameOutputFormatting = nullptr;
-    QCheckBox* chkColorCoding = nullptr;
-    QCheckBox* chkLineNumbering = nullptr;
-    QRadioButton* optColorCodeEntities = nullptr;
-    QRadioButton* optHyperlinkEntities = nullptr;
-    QCheckBox* chkDisplayDescriptions = nullptr;
-    QComboBox* ComboCSS = nullptr;
-    QGroupBox* FrameOutputFormats = nullptr;
-    QCheckBox* chkHTMLHelpOutput = nullptr;
-    QCheckBox* chkTextOutput = nullptr;
-
-    QGroupBox* FrameDatabaseProperties = nullptr;
-    QListWidget* ListDatabases = nullptr;
-    QPushButton* CommandAddDatabase = nullptr;
-    QPushButton* CommandEditDatabase = nullptr;
-    QPushButton* CommandRemoveDatabase = nullptr;
-
-    QGroupBox* FrameStoredProcedures = nullptr;
-    QCheckBox* CheckGuessStoredProcedureCalls = nullptr;
-    QGroupBox* FrameHTMLHelp = nullptr;
-    QLineEdit* txtHHCLocation = nullptr;
-    QPushButton* btnHHCLocation = nullptr;
-    QGroupBox* FrameExtras = nullptr;
-    QCheckBox* CheckExtras = nullptr;
 };

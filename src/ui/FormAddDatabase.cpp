@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"Parchwise Configurator"_s;
-
 // The dialog always writes the long type texts; a loaded line may bring the short ones.
 int typeRow(const QString& typeText)
 {
@@ -25,10 +23,10 @@ int typeRow(const QString& typeText)
 
 } // namespace
 
-FormAddDatabase::FormAddDatabase(QWidget* owner, Platform& platform, DatabaseTable& table,
-                                 std::optional<DatabaseTable::Key> entryToEdit)
-    : QDialog(owner), m_platform(platform), m_table(table),
-      m_edited(entryToEdit ? std::optional(EditedEntry{*entryToEdit, entryAt(*entryToEdit)}) : std::nullopt)
+FormAddDatabase::FormAddDatabase(QWidget* owner, Platform& platform, std::optional<DatabaseTable::Key> keyToEdit,
+                                 const DatabaseEntry& entryToEdit)
+    : QDialog(owner), m_platform(platform),
+      m_edited(keyToEdit ? std::optional(EditedEntry{keyToEdit, entryToEdit}) : std::nullopt)
 {
     SetUpSecondaryWindow(*this, u"FormAddDatabase"_s, u"Add Database"_s, {8085, 1500});
     createControls();
@@ -78,21 +76,16 @@ void FormAddDatabase::createControls()
     connect(CommandCancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void FormAddDatabase::showEntry(const Entry& entry)
+void FormAddDatabase::showEntry(const DatabaseEntry& entry)
 {
     TextDatabaseName->setText(entry.name);
     TextConnectionString->setText(entry.connection);
     ComboDatabaseType->setCurrentIndex(typeRow(entry.typeText));
 }
 
-FormAddDatabase::Entry FormAddDatabase::typedEntry() const
+DatabaseEntry FormAddDatabase::typedEntry() const
 {
     return {TextDatabaseName->text(), ComboDatabaseType->currentText(), TextConnectionString->text()};
-}
-
-FormAddDatabase::Entry FormAddDatabase::entryAt(DatabaseTable::Key key) const
-{
-    return {m_table.name(key), m_table.typeText(key), m_table.connection(key)};
 }
 
 void FormAddDatabase::CommandAddClick()
@@ -100,38 +93,22 @@ void FormAddDatabase::CommandAddClick()
     if (m_edited)
         updateEntry(typedEntry());
     else
-        addEntry(typedEntry());
+        Q_EMIT confirmed({std::nullopt, typedEntry()});
 }
 
-void FormAddDatabase::addEntry(const Entry& entry)
+// An entry that is gone is added anew only when the user says so.
+void FormAddDatabase::updateEntry(const DatabaseEntry& entry)
 {
-    if (AddDatabaseEntry(m_table, entry.name, entry.typeText, entry.connection))
-        finish();
-    else
-        m_platform.showMessage(
-            this,
-            {u"No more databases can be added: the task holds %1 already."_s.arg(DatabaseTable::MaxEntries), Caption});
-}
-
-void FormAddDatabase::updateEntry(const Entry& entry)
-{
-    if (const std::optional<DatabaseTable::Key> key = m_edited->key) {
-        UpdateDatabaseEntry(m_table, *key, entry.name, entry.typeText, entry.connection);
-        finish();
+    if (m_edited->key) {
+        Q_EMIT confirmed({m_edited->key, entry});
         return;
     }
     const Platform::Message question{
         u"The database \"%1\" is no longer in the list. Add what you entered as a new database?"_s.arg(
             m_edited->original.name),
-        Caption, Platform::Icon::None, Platform::Buttons::OkCancel};
+        u"Parchwise Configurator"_s, Platform::Icon::None, Platform::Buttons::OkCancel};
     if (m_platform.showMessage(this, question) == Platform::Answer::Ok)
-        addEntry(entry);
-}
-
-void FormAddDatabase::finish()
-{
-    Q_EMIT entryWritten();
-    close();
+        Q_EMIT confirmed({std::nullopt, entry});
 }
 
 // Neither button is a default or a cancel button: Enter and Esc press nothing here.

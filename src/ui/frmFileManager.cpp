@@ -1,9 +1,7 @@
 #include "ui/frmFileManager.h"
 
 #include "platform/Platform.h"
-#include "store/BatchFileWriter.h"
 #include "ui/FolderTree.h"
-#include "ui/Form1.h"
 #include "ui/Placement.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/Twips.h"
@@ -71,13 +69,14 @@ std::optional<frmFileManager::ModeLayout> frmFileManager::layoutOf(const QString
     return std::nullopt;
 }
 
-frmFileManager::frmFileManager(Form1& main, Platform& platform) : QDialog(&main), m_main(main), m_platform(platform)
+frmFileManager::frmFileManager(QWidget* owner, Platform& platform, const QString& mode, const QString& startPath)
+    : QDialog(owner), m_platform(platform), ChooserMode(mode)
 {
     SetUpSecondaryWindow(*this, u"frmFileManager"_s, u"Select File"_s, {5595, 4755});
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     createControls();
-    setUp();
+    setUp(startPath);
 }
 
 void frmFileManager::createControls()
@@ -115,21 +114,17 @@ void frmFileManager::fillDrives()
     Drive1->setCurrentIndex(-1);
 }
 
-void frmFileManager::setUp()
+void frmFileManager::setUp(const QString& startPath)
 {
-    const QString mode = m_main.ChooserMode;
-    const std::optional<ModeLayout> layout = layoutOf(mode);
+    const std::optional<ModeLayout> layout = layoutOf(ChooserMode);
     if (!layout)
         return;
-    const QString startPath = mode == u"OutputFolder"  ? m_main.settings().txtOutputFolder
-                              : mode == u"HHCLocation" ? m_main.LastCompilerPath
-                                                       : m_main.appFolder();
     QStringList drives;
     for (int row = 0; row < Drive1->count(); ++row)
         drives.append(Drive1->itemData(row).toString());
     // The drive first: its change enables OK, which the save layout then disables.
     selectDrive(m_platform.conventions().driveHolding(startPath, drives));
-    layOutFor(mode, *layout);
+    layOutFor(*layout);
     if (layout->fileList) {
         m_patterns = namePatterns(layout->patterns);
         m_programs = layout->programs && m_platform.conventions().programsAreMarked;
@@ -138,7 +133,7 @@ void frmFileManager::setUp()
     listFiles();
 }
 
-void frmFileManager::layOutFor(const QString& mode, const ModeLayout& layout)
+void frmFileManager::layOutFor(const ModeLayout& layout)
 {
     txtFileName->setVisible(layout.nameBox);
     if (layout.hideLabel)
@@ -146,7 +141,7 @@ void frmFileManager::layOutFor(const QString& mode, const ModeLayout& layout)
     File1->setVisible(layout.fileList);
     File1->resize(File1->width(), Twips(layout.fileListHeight));
     Dir1->resize(Dir1->width(), Twips(layout.folderListHeight));
-    if (mode == u"SaveFile")
+    if (ChooserMode == u"SaveFile")
         cmdOK->setEnabled(false);
 }
 
@@ -202,7 +197,7 @@ void frmFileManager::Dir1Change()
 
 void frmFileManager::File1Click()
 {
-    if (m_main.ChooserMode != u"SaveFile" || selectedFile().isEmpty())
+    if (ChooserMode != u"SaveFile" || selectedFile().isEmpty())
         return;
     txtFileName->setText(selectedFile());
     cmdOK->setEnabled(!txtFileName->text().isEmpty());
@@ -215,61 +210,9 @@ void frmFileManager::txtFileNameChange()
 
 void frmFileManager::cmdOKClick()
 {
-    // What was typed in the main window since the chooser opened is saved as the window shows it.
-    m_main.commitPendingEdit();
-    const QString mode = m_main.ChooserMode;
     const QString folder = Dir1->path();
     const QString file = selectedFile();
-    const QString chosen = m_platform.conventions().join(folder, file);
-    if (mode == u"HHCLocation" && chooseCompiler(chosen, file)) {
-        closeAfterOk();
-    } else if (mode == u"LoadFile") {
-        if (file.isEmpty())
-            m_platform.showMessage(this, {u"Please select a filename"_s, u"Parchwise"_s});
-        else
-            m_main.loadBatchFile(chosen);
-        closeAfterOk();
-    } else if (mode == u"SaveFile") {
-        const SaveOutcome saved =
-            SaveBatchFile(m_platform, this, folder, txtFileName->text(), m_main.commandLine(), m_main.composedTask());
-        if (saved.closeChooser)
-            closeAfterOk(saved.statusMessage);
-    } else if (mode == u"InputFile" && chooseInputFile(chosen, file)) {
-        closeAfterOk();
-    } else if (mode == u"OutputFolder") {
-        m_main.setOutputFolder(folder);
-        closeAfterOk();
-    }
-}
-
-bool frmFileManager::chooseCompiler(const QString& chosen, const QString& file)
-{
-    m_main.LastCompilerPath = m_platform.shortPath(chosen).value_or(chosen);
-    if (file.isEmpty()) {
-        m_platform.showMessage(this, {u"Please select a filename"_s, u"Parchwise"_s});
-        return false;
-    }
-    m_main.setCompilerLocation(m_main.LastCompilerPath);
-    return true;
-}
-
-bool frmFileManager::chooseInputFile(const QString& chosen, const QString& file)
-{
-    if (file.isEmpty()) {
-        m_platform.showMessage(this, {u"Please select a file"_s, u"Parchwise"_s});
-        return false;
-    }
-    m_main.addInputFile(chosen);
-    return true;
-}
-
-// The line is recomposed before the saved-as message, which a refresh would clear.
-void frmFileManager::closeAfterOk(const std::optional<QString>& status)
-{
-    m_main.refresh();
-    if (status)
-        m_main.setStatus(*status);
-    close();
+    Q_EMIT chosen({ChooserMode, folder, file, m_platform.conventions().join(folder, file), txtFileName->text()});
 }
 
 // Neither Enter nor Escape presses a button here.

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-class Form1;
 class FolderTree;
 class Platform;
 class QComboBox;
@@ -13,15 +12,34 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The file and folder chooser. The main window sets ChooserMode and opens it; the mode
-// decides its layout, file pattern and start folder when it is created, and what OK
-// does. It is modeless, and opening it again while it is open only changes the mode.
+// What the user chose with OK.
+struct ChooserResult
+{
+    QString ChooserMode; // the job OK was pressed for
+    QString folder;      // the folder open in the folder list, not one only highlighted
+    QString file;        // the name of the file selected in the file list; empty when none is
+    QString path;        // folder and file, joined as the host joins them
+    QString fileName;    // the text of the name box
+};
+
+// The file and folder chooser. It is opened for a job, ChooserMode ("InputFile", "OutputFolder",
+// "HHCLocation", "LoadFile" or "SaveFile"), at a start path: the job decides its layout, file
+// pattern, drive and folder when it is created. OK gives back what was chosen; the owner acts on
+// it and closes the chooser once the choice is taken. It is modeless, and opening it again while
+// it is open only changes the job.
 class frmFileManager : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmFileManager(Form1& main, Platform& platform);
+    frmFileManager(QWidget* owner, Platform& platform, const QString& mode, const QString& startPath);
+
+    const QString& chooserMode() const { return ChooserMode; }
+    // OK and a click on a file follow the new job; the layout, the pattern and the folder stay.
+    void setChooserMode(const QString& mode) { ChooserMode = mode; }
+
+Q_SIGNALS:
+    void chosen(const ChooserResult& result);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,8 +49,8 @@ private:
     static std::optional<ModeLayout> layoutOf(const QString& mode);
 
     void createControls();
-    void setUp();
-    void layOutFor(const QString& mode, const ModeLayout& layout);
+    void setUp(const QString& startPath);
+    void layOutFor(const ModeLayout& layout);
     void fillDrives();
     void selectDrive(const QString& name);
 
@@ -42,16 +60,12 @@ private:
     void txtFileNameChange();
     void cmdOKClick();
 
-    bool chooseCompiler(const QString& chosen, const QString& file);
-    bool chooseInputFile(const QString& chosen, const QString& file);
-    void closeAfterOk(const std::optional<QString>& status = std::nullopt);
-
     QString selectedFile() const;
     QString selectedDrive() const;
     void listFiles();
 
-    Form1& m_main;
     Platform& m_platform;
+    QString ChooserMode;
     QStringList m_patterns{QStringLiteral("*")};
     bool m_programs = false; // the file list also shows the files the host may execute
 

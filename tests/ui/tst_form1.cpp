@@ -3,6 +3,7 @@
 #include "platform/SystemFont.h"
 #include "ui/CommandLineBox.h"
 #include "ui/Form1.h"
+#include "ui/frmFileManager.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -606,8 +607,8 @@ private Q_SLOTS:
         const QStringList windows{u"frmFileManager"_s, u"FormAddDatabase"_s, u"frmViewLog"_s, u"frmAbout"_s};
         for (const QString& name : windows)
             QVERIFY2(control(name)->isVisible(), qPrintable(name));
-        QCOMPARE(m_form->ChooserMode, u"InputFile"_s);
-        QCOMPARE(m_form->DatabaseDialogMode, u"Add"_s);
+        QCOMPARE(control<frmFileManager>(u"frmFileManager"_s)->chooserMode(), u"InputFile"_s);
+        QCOMPARE(control(u"FormAddDatabase"_s)->findChild<QPushButton*>(u"CommandAdd"_s)->text(), u"Add"_s);
 
         if (byCloseBox)
             m_form->close();
@@ -992,7 +993,7 @@ private Q_SLOTS:
         menuItem(u"Load"_s)->trigger();
         QWidget* chooser = control(u"frmFileManager"_s);
         menuItem(u"Save"_s)->trigger();
-        QCOMPARE(m_form->ChooserMode, u"SaveFile"_s);
+        QCOMPARE(qobject_cast<frmFileManager*>(chooser)->chooserMode(), u"SaveFile"_s);
         QCOMPARE(m_form->findChildren<QDialog*>(u"frmFileManager"_s).size(), 1);
         QCOMPARE(control(u"frmFileManager"_s), chooser);
     }

@@ -100,7 +100,6 @@ private Q_SLOTS:
         QFETCH(int, listRows);
         startWith({});
         const QPointer<FormAddDatabase> dialog = openDialog(u"CommandAddDatabase"_s);
-        QCOMPARE(m_main.form->DatabaseDialogMode, u"Add"_s);
         QCOMPARE(dialog->windowTitle(), u"Add Database"_s);
         QCOMPARE(buttonCaption(), u"Add"_s);
         QCOMPARE(QApplication::focusWidget(), field(u"TextDatabaseName"_s));
@@ -144,7 +143,6 @@ private Q_SLOTS:
         startWith({{u"Orders"_s, typeText, u"DSN=orders"_s}});
         clickRow(0);
         const QPointer<FormAddDatabase> dialog = openDialog(u"CommandEditDatabase"_s);
-        QCOMPARE(m_main.form->DatabaseDialogMode, u"Edit"_s);
         QCOMPARE(dialog->windowTitle(), u"Add Database"_s);
         QCOMPARE(buttonCaption(), u"Update"_s);
         QCOMPARE(typed(u"TextDatabaseName"_s), u"Orders"_s);
@@ -230,19 +228,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("adds");
-        QTest::addRow("Add New, then Edit Selected")
-            << u"CommandAddDatabase"_s << u"CommandEditDatabase"_s << u"Edit"_s << true;
-        QTest::addRow("Edit Selected, then Add New")
-            << u"CommandEditDatabase"_s << u"CommandAddDatabase"_s << u"Add"_s << false;
+        QTest::addRow("Add New, then Edit Selected") << u"CommandAddDatabase"_s << u"CommandEditDatabase"_s << true;
+        QTest::addRow("Edit Selected, then Add New") << u"CommandEditDatabase"_s << u"CommandAddDatabase"_s << false;
     }
 
     void aSecondClickWhileOpenLeavesTheDialogAsItWasSetUp()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        QFETCH(QString, mode);
         QFETCH(bool, adds);
         startWith({{u"Orders"_s, u"SQL"_s, u"o"_s}, {u"Stock"_s, u"SQL"_s, u"s"_s}});
         clickRow(0);
@@ -252,7 +246,6 @@ private Q_SLOTS:
         clickRow(1);
         click(second);
 
-        QCOMPARE(m_main.form->DatabaseDialogMode, mode);
         QCOMPARE(m_main.countOf(u"FormAddDatabase"_s), 1);
         QCOMPARE(m_main.control<FormAddDatabase>(u"FormAddDatabase"_s), dialog.get());
         QCOMPARE(buttonCaption(), caption);
