@@ -1,6 +1,7 @@
 #include "logview/LogSource.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +113,19 @@ std::optional<QByteArray> FileLogSource::read(qint64 offset, qint64 length) cons
     return std::nullopt;
 }
 
+bool FileLogSource::readUnchecked(qint64 offset, qint64 length, char* into) const
+{
+    return !isLost() && m_file->readAt(offset, into, length) == length;
+}
+
+bool FileLogSource::holdsVersion() const
+{
+    if (!isLost() && checkedSize())
+        return true;
+    setLost();
+    return false;
+}
+
 FileLogSource::Place FileLogSource::placeAt(const QString& path) const
 {
     const std::unique_ptr<SharedFile> file = SharedFile::open(path);
@@ -138,4 +152,13 @@ std::optional<QByteArray> MemoryLogSource::read(qint64 offset, qint64 length) co
     if (offset < 0 || length < 0 || offset + length > m_bytes.size())
         return std::nullopt;
     return m_bytes.sliced(offset, length);
+}
+
+bool MemoryLogSource::readUnchecked(qint64 offset, qint64 length, char* into) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (offset < 0 || length < 0 || offset + length > m_bytes.size())
+        return false;
+    std::memcpy(into, m_bytes.constData() + offset, size_t(length));
+    return true;
 }

@@ -28,6 +28,12 @@ public:
     virtual std::optional<qint64> currentSize() const = 0;
     // Exactly length bytes from offset; nothing once the version can no longer be read.
     virtual std::optional<QByteArray> read(qint64 offset, qint64 length) const = 0;
+    // Reads as a search reads, one stretch after another into a buffer of its own: exactly
+    // length bytes from offset, or false. The version is not checked after each such read, as
+    // read() checks it: whoever reads this way asks holdsVersion() once done with what it read.
+    virtual bool readUnchecked(qint64 offset, qint64 length, char* into) const = 0;
+    // Whether the version can still be read, as read() checks after each read.
+    virtual bool holdsVersion() const = 0;
     // Whether a read found that the version can no longer be read. It stays lost.
     bool isLost() const { return m_lost.load(); }
 
@@ -78,6 +84,8 @@ public:
 
     std::optional<qint64> currentSize() const override;
     std::optional<QByteArray> read(qint64 offset, qint64 length) const override;
+    bool readUnchecked(qint64 offset, qint64 length, char* into) const override;
+    bool holdsVersion() const override;
     // Whether the file at a path is this version of the log (it may have grown), another file or
     // version, or nothing that can be read.
     Place placeAt(const QString& path) const;
@@ -110,6 +118,8 @@ public:
     void append(const QByteArray& bytes);
     std::optional<qint64> currentSize() const override;
     std::optional<QByteArray> read(qint64 offset, qint64 length) const override;
+    bool readUnchecked(qint64 offset, qint64 length, char* into) const override;
+    bool holdsVersion() const override { return true; }
 
 private:
     mutable std::mutex m_mutex;

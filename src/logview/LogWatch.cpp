@@ -33,11 +33,13 @@ LogWatch::LogWatch(const QString& path, QObject* parent) : QObject(parent), m_pa
         watchFile();
         noteChange();
     });
+    // Windows (and Wine) tells of another process's writes late or not at all.
 #ifdef Q_OS_WIN
-    const bool mayBeLate = true;
+    constexpr bool hostTellsLate = true;
 #else
-    const bool mayBeLate = !watched || isRemote(folder);
+    constexpr bool hostTellsLate = false;
 #endif
+    const bool mayBeLate = hostTellsLate || !watched || isRemote(folder);
     if (mayBeLate)
         m_poll.start(PollMilliseconds, this);
 }
