@@ -601,6 +601,10 @@ void PlainTextBox::paintEvent(QPaintEvent*)
     QTextCharFormat selected;
     selected.setBackground(palette().highlight());
     selected.setForeground(palette().highlightedText());
+    QTextCharFormat matched;
+    QColor light = palette().color(QPalette::Highlight);
+    light.setAlphaF(0.3f);
+    matched.setBackground(light);
     // Rows above the top one are left out, even where they reach into the margin.
     const QRectF clip(0, Margin + 0.5, viewport()->width(), viewport()->height());
     const Section caret = m_sections->at(m_cursor);
@@ -613,6 +617,10 @@ void PlainTextBox::paintEvent(QPaintEvent*)
         const int from = columnOf(layout, std::max(selectionStart(), section->start));
         const int to = columnOf(layout, std::min(selectionEnd(), section->end));
         QList<QTextLayout::FormatRange> selections;
+        for (const SearchMatch& match : m_matches.in(*m_document, *m_sections, *section)) {
+            const int start = columnOf(layout, std::max(match.start, section->start));
+            selections.append({start, columnOf(layout, std::min(match.end, section->end)) - start, matched});
+        }
         if (selectionStart() < section->end && from < to)
             selections.append({from, to - from, selected});
         layout.layout->draw(&painter, {Margin, y}, selections, clip);
@@ -880,6 +888,15 @@ void PlainTextBox::find(const SearchRequest& request)
 {
     m_searching = request;
     m_search.start(*m_document, request, request.up ? selectionStart() : selectionEnd());
+}
+
+void PlainTextBox::showMatches(const std::optional<SearchRequest>& request)
+{
+    if (request)
+        m_matches.lookFor(*request);
+    else
+        m_matches.clear();
+    viewport()->update();
 }
 
 void PlainTextBox::selectAll()
