@@ -8,7 +8,8 @@
 // 4 GB, searches through the whole log for what it does not hold: Find's plain text and
 // Pattern, with and without Match case, beside GNU grep (-c -F, -c -E, and each with -i, in
 // whichever of the C and C.UTF-8 locales it is faster) on the same file with the same text and
-// pattern, and the ratios to cat's pass and to grep's time.
+// pattern, and the ratios to cat's pass and to grep's time. Each search, cat's pass and grep's
+// are the best of three runs.
 // Prints numbers only; nothing here passes or fails.
 //
 //     build/bench/bench_logviewer                                   # offscreen
@@ -24,6 +25,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -64,9 +66,18 @@ double runMilliseconds(const QString& program, const QStringList& arguments, con
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The best of a few runs: what the machine does at most, where other work may get in the way.
+double bestMilliseconds(const QString& program, const QStringList& arguments, const QString& locale = u"C"_s)
+{
+    double best = runMilliseconds(program, arguments, locale);
+    for (int run = 1; run < 3; ++run)
+        best = std::min(best, runMilliseconds(program, arguments, locale));
+    return best;
+}
+
 double catMilliseconds(const QString& path)
 {
-    return runMilliseconds(u"cat"_s, {path});
+    return bestMilliseconds(u"cat"_s, {path});
 }
 
 // The program's searches beside grep's with the same text or pattern, and the ratios to the
@@ -92,7 +103,7 @@ void printSearches(const QMap<QString, QString>& opened, const QString& path, do
         const double program = opened.value(QString::fromLatin1(row.probe)).toDouble();
         // grep's faster locale: bytes (C) or UTF-8 characters.
         const double grep =
-            std::min(runMilliseconds(u"grep"_s, row.grep), runMilliseconds(u"grep"_s, row.grep, u"C.UTF-8"_s));
+            std::min(bestMilliseconds(u"grep"_s, row.grep), bestMilliseconds(u"grep"_s, row.grep, u"C.UTF-8"_s));
         std::printf("%-6s %-9s search, %-22s %7.1f ms | grep %-8s %7.1f ms | x cat %5.2f | x grep %5.2f%s\n", "", "",
                     row.what, program, qPrintable(row.grep.mid(0, row.grep.size() - 2).join(u' ')), grep, program / cat,
                     program / grep, row.pattern ? " (goal: x grep <= 1)" : " (goal: x cat <= 2)");

@@ -128,10 +128,12 @@ void measureAnswers(PlainTextBox* box)
     report("answeredWhileScanning", scanning && !box->document()->isScanned() ? 1 : 0);
 }
 
-// Searches for what the log does not hold, from its start: each one pass over all of it. The
-// texts are the benchmark's (bench_logviewer runs grep with the same).
+// Searches for what the log does not hold, from its start: each one pass over all of it, the
+// best of a few runs, as the benchmark takes cat's and grep's. The texts are the benchmark's
+// (bench_logviewer runs grep with the same).
 void measureSearches(PlainTextBox* box, PauseWatch& pauses)
 {
+    constexpr int Runs = 3;
     struct Search
     {
         const char* name;
@@ -147,13 +149,17 @@ void measureSearches(PlainTextBox* box, PauseWatch& pauses)
     QObject::connect(box, &PlainTextBox::searchFinished, box, [&done] { done = true; });
     pauses.reset();
     for (const Search& search : searches) {
-        box->setCursorPosition(0);
-        done = false;
-        QElapsedTimer timer;
-        timer.start();
-        box->find(search.request);
-        spinUntil([&] { return done; });
-        report(search.name, millisecondsSince(timer));
+        double best = 0;
+        for (int run = 0; run < Runs; ++run) {
+            box->setCursorPosition(0);
+            done = false;
+            QElapsedTimer timer;
+            timer.start();
+            box->find(search.request);
+            spinUntil([&] { return done; });
+            best = run == 0 ? millisecondsSince(timer) : std::min(best, millisecondsSince(timer));
+        }
+        report(search.name, best);
     }
     report("searchPauseMs", pauses.longest());
 }

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -169,7 +170,7 @@ struct TextNeedle
 {
     TextFinder text;
     std::optional<ByteFinder> bytes;
-    std::vector<ByteFinder> foldingInto; // characters that match its letters where case is folded
+    std::vector<QByteArray> foldingInto; // characters that match its letters where case is folded
 
     TextNeedle(const QString& needle, bool matchCase, const std::optional<RawLog>& raw)
         : text(needle, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)
@@ -185,7 +186,23 @@ struct TextNeedle
     bool foldsIn(QByteArrayView block) const
     {
         return std::any_of(foldingInto.cbegin(), foldingInto.cend(),
-                           [&](const ByteFinder& finder) { return finder.find(block) >= 0; });
+                           [&](const QByteArray& character) { return holds(block, character); });
+    }
+
+private:
+    // These characters are rare, and the C library's memchr is the fastest pass there is over
+    // bytes that stay in the cache.
+    static bool holds(QByteArrayView block, QByteArrayView character)
+    {
+        const char* const end = block.data() + block.size();
+        for (const char* at = block.data(); at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, character.front(), size_t(end - at)));
+            if (!at)
+                return false;
+            if (end - at >= character.size() && std::memcmp(at, character.data(), size_t(character.size())) == 0)
+                return true;
+        }
+        return false;
     }
 };
 

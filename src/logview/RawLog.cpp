@@ -67,9 +67,9 @@ std::optional<ByteFinder> RawLog::finderFor(const QString& text, bool foldAscii)
     return ByteFinder(text.toUtf8(), foldAscii);
 }
 
-std::vector<ByteFinder> RawLog::foldingInto(const QString& text) const
+std::vector<QByteArray> RawLog::foldingInto(const QString& text) const
 {
-    std::vector<ByteFinder> finders;
+    std::vector<QByteArray> characters;
     for (const char32_t c : foldingIntoAscii()) {
         const char16_t folded = char16_t(QChar::toCaseFolded(c));
         if (!std::any_of(text.cbegin(), text.cend(), [&](QChar unit) { return unit.toCaseFolded() == folded; }))
@@ -78,13 +78,13 @@ std::vector<ByteFinder> RawLog::foldingInto(const QString& text) const
             for (int byte = 0x80; byte < 0x100; ++byte) {
                 const QByteArray one(1, char(byte));
                 if (m_codec.decode(0, one).value_or(QString()) == QString::fromUcs4(&c, 1))
-                    finders.emplace_back(one, false);
+                    characters.push_back(one);
             }
         } else {
-            finders.emplace_back(QString::fromUcs4(&c, 1).toUtf8(), false);
+            characters.push_back(QString::fromUcs4(&c, 1).toUtf8());
         }
     }
-    return finders;
+    return characters;
 }
 
 QByteArray RawLog::read(qint64 from, qint64 to) const

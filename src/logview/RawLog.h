@@ -25,10 +25,10 @@ public:
     // What finds a text's bytes here; nothing where its bytes do not tell it. foldAscii: an ASCII
     // letter stands for both its cases.
     std::optional<ByteFinder> finderFor(const QString& text, bool foldAscii) const;
-    // What finds the characters that are no ASCII letters but match one of a text's ASCII letters
-    // where case is folded as Find folds it (KELVIN SIGN, LATIN SMALL LETTER LONG S): where they
-    // stand, a text looked for without regard to case cannot be compared as bytes.
-    std::vector<ByteFinder> foldingInto(const QString& text) const;
+    // The bytes of the characters that are no ASCII letters but match one of a text's ASCII
+    // letters where case is folded as Find folds it (KELVIN SIGN, LATIN SMALL LETTER LONG S):
+    // where they stand, a text looked for without regard to case cannot be compared as bytes.
+    std::vector<QByteArray> foldingInto(const QString& text) const;
 
     // The bytes from..to, as far as they lie in the part; empty when they cannot be read.
     QByteArray read(qint64 from, qint64 to) const;
