@@ -4,8 +4,12 @@
 // one pass of cat over the same file. For each: the first screen of text after the click on
 // View Logfile, the status line, the viewer's own peak memory, the longest answer to Page
 // Down, Ctrl+End, a drag of the scroll bar, a typed character and a screen reader's questions
-// right after the first screen (while a large log is still being scanned), and, for 1 GB, a
-// search through the whole log.
+// right after the first screen (while a large log is still being scanned), and, for 1 GB and
+// 4 GB, searches through the whole log for what it does not hold: Find's plain text and
+// Pattern, with and without Match case, beside GNU grep (-c -F, -c -E, and each with -i, in
+// whichever of the C and C.UTF-8 locales it is faster) on the same file with the same text and
+// pattern, and the ratios to cat's pass and to grep's time. Each search, cat's pass and grep's
+// are the best of three runs.
 // Prints numbers only; nothing here passes or fails.
 //
 //     build/bench/bench_logviewer                                   # offscreen
@@ -21,6 +25,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -46,15 +51,63 @@ bool writeLog(const QString& path, qint64 size)
                       "DOCUMENTATION GENERATION COMPLETE\r\n") > 0;
 }
 
-double catMilliseconds(const QString& path)
+// How long a program takes over the file, its output thrown away.
+double runMilliseconds(const QString& program, const QStringList& arguments, const QString& locale = u"C"_s)
 {
-    QProcess cat;
-    cat.setStandardOutputFile(QProcess::nullDevice());
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, locale);
+    process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    cat.start(u"cat"_s, {path});
-    cat.waitForFinished(-1);
+    process.start(program, arguments);
+    process.waitForFinished(-1);
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The best of a few runs: what the machine does at most, where other work may get in the way.
+double bestMilliseconds(const QString& program, const QStringList& arguments, const QString& locale = u"C"_s)
+{
+    double best = runMilliseconds(program, arguments, locale);
+    for (int run = 1; run < 3; ++run)
+        best = std::min(best, runMilliseconds(program, arguments, locale));
+    return best;
+}
+
+double catMilliseconds(const QString& path)
+{
+    return bestMilliseconds(u"cat"_s, {path});
+}
+
+// The program's searches beside grep's with the same text or pattern, and the ratios to the
+// goals: plain text within twice cat's pass, a pattern within grep -E's time.
+void printSearches(const QMap<QString, QString>& opened, const QString& path, double cat)
+{
+    const QString text = u"no such text in the log"_s;
+    const QString pattern = u"NEE.LE-in"_s;
+    struct Row
+    {
+        const char* what;
+        const char* probe;
+        QStringList grep;
+        bool pattern;
+    };
+    const Row rows[] = {
+        {"plain text, Match case", "searchTextMs", {u"-c"_s, u"-F"_s, text, path}, false},
+        {"plain text", "searchTextCaselessMs", {u"-c"_s, u"-i"_s, u"-F"_s, text, path}, false},
+        {"Pattern, Match case", "searchPatternMs", {u"-c"_s, u"-E"_s, pattern, path}, true},
+        {"Pattern", "searchPatternCaselessMs", {u"-c"_s, u"-i"_s, u"-E"_s, pattern, path}, true},
+    };
+    for (const Row& row : rows) {
+        const double program = opened.value(QString::fromLatin1(row.probe)).toDouble();
+        // grep's faster locale: bytes (C) or UTF-8 characters.
+        const double grep =
+            std::min(bestMilliseconds(u"grep"_s, row.grep), bestMilliseconds(u"grep"_s, row.grep, u"C.UTF-8"_s));
+        std::printf("%-6s %-9s search, %-22s %7.1f ms | grep %-8s %7.1f ms | x cat %5.2f | x grep %5.2f%s\n", "", "",
+                    row.what, program, qPrintable(row.grep.mid(0, row.grep.size() - 2).join(u' ')), grep, program / cat,
+                    program / grep, row.pattern ? " (goal: x grep <= 1)" : " (goal: x cat <= 2)");
+    }
 }
 
 // The probe's "name value" lines.
@@ -93,7 +146,7 @@ void benchSize(const Size& size, const QString& folder, const QStringList& platf
     const double cat = catMilliseconds(path);
     for (const QString& platform : platforms) {
         QStringList open{path, u"open"_s};
-        if (size.bytes == 1024 * Megabyte)
+        if (size.bytes >= 1024 * Megabyte)
             open.append(u"search"_s);
         const auto opened = probe(platform, open);
         const auto answers = probe(platform, {path, u"answers"_s});
@@ -108,9 +161,11 @@ void benchSize(const Size& size, const QString& folder, const QStringList& platf
                     qPrintable(answers.value(u"pageDownMs"_s)), qPrintable(answers.value(u"ctrlEndMs"_s)),
                     qPrintable(answers.value(u"dragMs"_s)), qPrintable(answers.value(u"keyMs"_s)),
                     qPrintable(answers.value(u"accessibleMs"_s)));
-        if (opened.contains(u"searchMs"_s))
-            std::printf("%-6s %-9s search through the whole log %s ms, longest pause meanwhile %s ms\n", "", "",
-                        qPrintable(opened.value(u"searchMs"_s)), qPrintable(opened.value(u"searchPauseMs"_s)));
+        if (opened.contains(u"searchTextMs"_s)) {
+            printSearches(opened, path, cat);
+            std::printf("%-6s %-9s searches: longest pause of the window meanwhile %s ms\n", "", "",
+                        qPrintable(opened.value(u"searchPauseMs"_s)));
+        }
         std::printf("%-6s %-9s %s\n", "", "", qPrintable(opened.value(u"status"_s)));
     }
     QFile::remove(path);

@@ -1,7 +1,7 @@
 // The program's main window in a process of its own, as the log viewer benchmark runs it: it
 // clicks View Logfile on the log named on the command line and prints, one "name value" a
 // line, what it measured. "logviewer_probe LOG open [search]" times the first screen, the
-// status line and peak memory (and then a search through the whole log); "logviewer_probe LOG
+// status line and peak memory (and then searches through the whole log); "logviewer_probe LOG
 // answers" times keys, a drag of the scroll bar and a screen reader's questions right after the
 // first screen, while a large log is still being scanned. Prints numbers only; nothing here passes or fails.
 #include "BenchSupport.h"
@@ -128,18 +128,39 @@ void measureAnswers(PlainTextBox* box)
     report("answeredWhileScanning", scanning && !box->document()->isScanned() ? 1 : 0);
 }
 
-// A search for a text the log does not hold, from its start: one pass over all of it.
-void measureSearch(PlainTextBox* box, PauseWatch& pauses)
+// Searches for what the log does not hold, from its start: each one pass over all of it, the
+// best of a few runs, as the benchmark takes cat's and grep's. The texts are the benchmark's
+// (bench_logviewer runs grep with the same).
+void measureSearches(PlainTextBox* box, PauseWatch& pauses)
 {
-    box->setCursorPosition(0);
+    constexpr int Runs = 3;
+    struct Search
+    {
+        const char* name;
+        SearchRequest request;
+    };
+    const Search searches[] = {
+        {"searchTextMs", {u"no such text in the log"_s, true, false, false}},
+        {"searchTextCaselessMs", {u"no such text in the log"_s, false, false, false}},
+        {"searchPatternMs", {u"NEE.LE-in"_s, true, true, false}},
+        {"searchPatternCaselessMs", {u"NEE.LE-in"_s, false, true, false}},
+    };
     bool done = false;
     QObject::connect(box, &PlainTextBox::searchFinished, box, [&done] { done = true; });
     pauses.reset();
-    QElapsedTimer timer;
-    timer.start();
-    box->find({u"no such text in the log"_s, false, false, false});
-    spinUntil([&] { return done; });
-    report("searchMs", millisecondsSince(timer));
+    for (const Search& search : searches) {
+        double best = 0;
+        for (int run = 0; run < Runs; ++run) {
+            box->setCursorPosition(0);
+            done = false;
+            QElapsedTimer timer;
+            timer.start();
+            box->find(search.request);
+            spinUntil([&] { return done; });
+            best = run == 0 ? millisecondsSince(timer) : std::min(best, millisecondsSince(timer));
+        }
+        report(search.name, best);
+    }
     report("searchPauseMs", pauses.longest());
 }
 
@@ -188,7 +209,7 @@ int main(int argc, char* argv[])
     report("longestPauseMs", pauses.longest());
     report("peakMB", double(bench::statusMegabytes("VmHWM") - before));
     if (modes.contains(u"search"_s))
-        measureSearch(box, pauses);
+        measureSearches(box, pauses);
     std::printf("status %s\n", qPrintable(status->text()));
     return 0;
 }

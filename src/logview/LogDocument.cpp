@@ -428,7 +428,12 @@ bool LogDocument::growTo(qint64 bytes)
 
 LogDocument::Snapshot LogDocument::snapshot() const
 {
-    return {m_source, m_bytes, m_codec, m_table, m_codec.needsKnownStart() ? m_index : LogIndex()};
+    return {m_source,
+            m_bytes,
+            m_codec,
+            m_table,
+            m_codec.needsKnownStart() ? m_index : LogIndex(),
+            std::min(m_index.frontier(), m_bytes)};
 }
 
 // ---- Scanning

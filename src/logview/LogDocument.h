@@ -84,6 +84,9 @@ public:
         LogCodec codec;
         PieceTable table;
         LogIndex index; // where the codec needs places known to start a character
+        // How far the scan has read the log in the codec's code page: as far as a UTF-8 log's
+        // bytes are known to be UTF-8.
+        qint64 scanned = 0;
     };
     Snapshot snapshot() const;
 

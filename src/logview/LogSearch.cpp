@@ -2,18 +2,22 @@
 
 #include "logview/LineSections.h"
 #include "logview/LogSource.h"
+#include "logview/RawLog.h"
 #include "logview/TextFinder.h"
 #include "pattern/EcmaRegex.h"
 
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
 
 // How many positions are read and searched at once.
 constexpr qint64 ChunkLength = 1 << 18;
+// How many bytes are searched as bytes at once: as many as stay in the processor's cache.
+constexpr qint64 RawBlockLength = 1 << 18;
 // Code units a position can stand for at most, to find n units back or ahead.
 constexpr qint64 PositionsPerUnit = 4;
 
@@ -160,18 +164,169 @@ template <typename Matcher, typename Text> auto lastMatch(Matcher& matcher, Text
     return last;
 }
 
+// A text to look for, and its bytes where the log can be searched as bytes: with regard to
+// case, or, without, where it is ASCII (other letters fold in more ways than bytes tell).
+struct TextNeedle
+{
+    TextFinder text;
+    std::optional<ByteFinder> bytes;
+    std::vector<QByteArray> foldingInto; // characters that match its letters where case is folded
+
+    TextNeedle(const QString& needle, bool matchCase, const std::optional<RawLog>& raw)
+        : text(needle, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)
+    {
+        const bool ascii = std::all_of(needle.cbegin(), needle.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!raw || !(matchCase || ascii))
+            return;
+        bytes = raw->finderFor(needle, !matchCase);
+        if (!matchCase)
+            foldingInto = raw->foldingInto(needle);
+    }
+    // Whether bytes hold a character that matches one of the needle's letters as no byte of it does.
+    bool foldsIn(QByteArrayView block) const
+    {
+        return std::any_of(foldingInto.cbegin(), foldingInto.cend(),
+                           [&](const QByteArray& character) { return holds(block, character); });
+    }
+
+private:
+    // These characters are rare, and the C library's memchr is the fastest pass there is over
+    // bytes that stay in the cache.
+    static bool holds(QByteArrayView block, QByteArrayView character)
+    {
+        const char* const end = block.data() + block.size();
+        for (const char* at = block.data(); at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, character.front(), size_t(end - at)));
+            if (!at)
+                return false;
+            if (end - at >= character.size() && std::memcmp(at, character.data(), size_t(character.size())) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+// A pattern, and the bytes of the texts of which every match holds one, where the log can be
+// searched as bytes; none where it cannot, or the pattern needs no such text.
+struct PatternNeedle
+{
+    EcmaRegex regex;
+    std::vector<ByteFinder> required;
+
+    PatternNeedle(EcmaRegex compiled, const std::optional<RawLog>& raw) : regex(std::move(compiled))
+    {
+        const EcmaRequiredTexts texts = regex.requiredTexts();
+        for (const QString& text : texts.anyOf) {
+            std::optional<ByteFinder> finder = raw ? raw->finderFor(text, texts.asciiCaseFolded) : std::nullopt;
+            if (!finder) {
+                required.clear();
+                return;
+            }
+            required.push_back(std::move(*finder));
+        }
+    }
+    qsizetype longestRequired() const
+    {
+        qsizetype longest = 0;
+        for (const ByteFinder& finder : required)
+            longest = std::max(longest, finder.size());
+        return longest;
+    }
+};
+
+// The texts a pattern requires, found among the raw bytes of from..to (whole within it) a window
+// at a time, downwards or upwards. Each window is read with a margin on both sides, so that the
+// line of a text found in it mostly lies in the bytes read too.
+class RequiredScan
+{
+public:
+    RequiredScan(const std::vector<ByteFinder>& texts, const RawLog& raw, qint64 from, qint64 to,
+                 const std::atomic<bool>& stop)
+        : m_texts(texts), m_raw(raw), m_from(from), m_to(to), m_stop(stop)
+    {
+    }
+
+    // The first place at or after `at` where one of the texts stands.
+    std::optional<qint64> next(qint64 at)
+    {
+        while (at < m_to && !m_stop) {
+            if (at < m_windowStart || at >= m_windowEnd)
+                load(at, std::min(m_to, at + RawBlockLength));
+            if (m_block.bytes.isEmpty())
+                return std::nullopt;
+            std::optional<qint64> first;
+            for (const ByteFinder& text : m_texts) {
+                const qsizetype found = text.find(m_block.bytes, at - m_block.offset);
+                const qint64 place = m_block.offset + found;
+                if (found >= 0 && place < m_windowEnd && place + text.size() <= m_to && (!first || place < *first))
+                    first = place;
+            }
+            if (first)
+                return first;
+            at = m_windowEnd;
+        }
+        return std::nullopt;
+    }
+
+    // The last place before `at` where one of the texts stands.
+    std::optional<qint64> previous(qint64 at)
+    {
+        while (at > m_from && !m_stop) {
+            if (at <= m_windowStart || at > m_windowEnd)
+                load(std::max(m_from, at - RawBlockLength), at);
+            if (m_block.bytes.isEmpty())
+                return std::nullopt;
+            std::optional<qint64> last;
+            for (const ByteFinder& text : m_texts) {
+                const qsizetype found = text.findLast(m_block.bytes, at - 1 - m_block.offset);
+                const qint64 place = m_block.offset + found;
+                if (found >= 0 && place >= m_from && place + text.size() <= m_to && (!last || place > *last))
+                    last = place;
+            }
+            if (last)
+                return last;
+            at = m_windowStart;
+        }
+        return std::nullopt;
+    }
+
+    const RawBlock& block() const { return m_block; }
+
+private:
+    // Far enough for most lines, and farther than any text required.
+    static constexpr qint64 Margin = 4096;
+
+    void load(qint64 start, qint64 end)
+    {
+        m_windowStart = start;
+        m_windowEnd = end;
+        const qint64 offset = std::max(m_raw.start(), start - Margin);
+        m_block = {offset, m_raw.read(offset, end + Margin)};
+    }
+
+    const std::vector<ByteFinder>& m_texts;
+    const RawLog& m_raw;
+    const qint64 m_from;
+    const qint64 m_to;
+    const std::atomic<bool>& m_stop;
+    qint64 m_windowStart = -1;
+    qint64 m_windowEnd = -1;
+    RawBlock m_block;
+};
+
 class Searcher
 {
 public:
     Searcher(const LogDocument::Snapshot& snapshot, const std::atomic<bool>& stop)
-        : m_table(snapshot.table), m_log(snapshot), m_stop(stop)
+        : m_table(snapshot.table), m_log(snapshot), m_raw(RawLog::of(snapshot)), m_stop(stop)
     {
     }
 
-    std::optional<SearchMatch> textDown(const TextFinder& finder, qint64 from) const;
-    std::optional<SearchMatch> textUp(const TextFinder& finder, qint64 from) const;
-    std::optional<SearchMatch> patternDown(const EcmaRegex& regex, qint64 from) const;
-    std::optional<SearchMatch> patternUp(const EcmaRegex& regex, qint64 from) const;
+    const std::optional<RawLog>& raw() const { return m_raw; }
+    std::optional<SearchMatch> textDown(const TextNeedle& needle, qint64 from) const;
+    std::optional<SearchMatch> textUp(const TextNeedle& needle, qint64 from) const;
+    std::optional<SearchMatch> patternDown(const PatternNeedle& needle, qint64 from) const;
+    std::optional<SearchMatch> patternUp(const PatternNeedle& needle, qint64 from) const;
 
     qint64 size() const { return m_table.size(); }
     bool stopped() const { return m_stop; }
@@ -189,8 +344,24 @@ private:
     qint64 lineEndBefore(qint64 lineStart) const;
     SearchMatch matchAt(qint64 start, qint64 end, qsizetype first, qsizetype last) const;
 
+    std::optional<SearchMatch> textDown(const TextFinder& finder, qint64 from, qint64 limit) const;
+    std::optional<SearchMatch> textUp(const TextFinder& finder, qint64 from, qint64 floor) const;
+    std::optional<SearchMatch> bytesDown(const TextNeedle& needle, qint64 from, qint64 to) const;
+    std::optional<SearchMatch> bytesUp(const TextNeedle& needle, qint64 from, qint64 to) const;
+    std::optional<SearchMatch> patternDown(const EcmaRegex& regex, qint64 from, qint64 limit) const;
+    std::optional<SearchMatch> patternUp(const EcmaRegex& regex, qint64 from, qint64 floor) const;
+    std::optional<qint64> requiredDown(const PatternNeedle& needle, RawBlock& block, qint64 from, qint64 to) const;
+    std::optional<qint64> requiredUp(const PatternNeedle& needle, RawBlock& block, qint64 from, qint64 to) const;
+    std::pair<qint64, qint64> lineAround(const RawBlock& block, qint64 byte) const;
+    std::optional<SearchMatch> firstInLine(const EcmaRegex& regex, const RawBlock& block,
+                                           std::pair<qint64, qint64> line, qint64 from) const;
+    std::optional<SearchMatch> lastInLine(const EcmaRegex& regex, const RawBlock& block,
+                                          std::pair<qint64, qint64> line) const;
+    qint64 rawLinesEnd() const;
+
     const PieceTable& m_table;
     const SearchLogText m_log;
+    const std::optional<RawLog> m_raw;
     const std::atomic<bool>& m_stop;
 };
 
@@ -352,27 +523,26 @@ SearchMatch Searcher::matchAt(qint64 start, qint64 end, qsizetype first, qsizety
     return {mapped.positions[size_t(first)], mapped.positions[size_t(last)]};
 }
 
-std::optional<SearchMatch> Searcher::textDown(const TextFinder& finder, qint64 from) const
+// The first match that starts in from..limit, however far it runs on.
+std::optional<SearchMatch> Searcher::textDown(const TextFinder& finder, qint64 from, qint64 limit) const
 {
-    for (qint64 start = from; start < size() && !m_stop;) {
-        const qint64 end = chunkEnd(start);
-        const QString chunk = text(start, end);
-        if (const qsizetype at = finder.find(chunk); at >= 0)
-            return matchAt(start, end, at, at + finder.size());
-        if (end == size())
-            break;
-        // The next chunk takes the last units again, for a match across the cut.
-        const qint64 next = unitsBack(end, finder.size() - 1, start);
-        start = next > start ? next : end;
+    for (qint64 start = from; start < limit && !m_stop;) {
+        const qint64 end = std::min(chunkEnd(start), limit);
+        // A match that starts before the cut may run on past it.
+        const qint64 reach = end < size() ? unitsAhead(end, finder.size() - 1) : end;
+        const QString before = text(start, end);
+        if (const qsizetype at = finder.find(before + text(end, reach)); at >= 0 && at < before.size())
+            return matchAt(start, reach, at, at + finder.size());
+        start = end;
     }
     return std::nullopt;
 }
 
-std::optional<SearchMatch> Searcher::textUp(const TextFinder& finder, qint64 from) const
+// The last match that starts in floor..from, however far it runs on.
+std::optional<SearchMatch> Searcher::textUp(const TextFinder& finder, qint64 from, qint64 floor) const
 {
-    for (qint64 end = from; end > 0 && !m_stop;) {
-        const qint64 start = chunkStart(end);
-        // A match that starts before the cut may run on past it.
+    for (qint64 end = from; end > floor && !m_stop;) {
+        const qint64 start = std::max(floor, chunkStart(end));
         const qint64 reach = unitsAhead(end, finder.size() - 1);
         const QString before = text(start, end);
         if (const qsizetype at = finder.findLast(before + text(end, reach), before.size() - 1); at >= 0)
@@ -382,16 +552,83 @@ std::optional<SearchMatch> Searcher::textUp(const TextFinder& finder, qint64 fro
     return std::nullopt;
 }
 
-// Line by line from the one that holds from: the lines of a chunk at once, a line longer than a
-// chunk in pieces.
-std::optional<SearchMatch> Searcher::patternDown(const EcmaRegex& regex, qint64 from) const
+// Where the log can be read as bytes, its bytes are searched; a match that runs on past them,
+// and what lies beyond, are searched as text.
+std::optional<SearchMatch> Searcher::textDown(const TextNeedle& needle, qint64 from) const
 {
-    for (qint64 start = lineStartOf(from); start < size() && !m_stop;) {
+    if (!needle.bytes || from >= m_raw->end())
+        return textDown(needle.text, from, size());
+    if (auto match = bytesDown(needle, std::max(from, m_raw->start()), m_raw->end()))
+        return match;
+    const qint64 end = m_raw->end();
+    return end < size() ? textDown(needle.text, std::max(from, unitsBack(end, needle.text.size() - 1, from)), size())
+                        : std::nullopt;
+}
+
+std::optional<SearchMatch> Searcher::textUp(const TextNeedle& needle, qint64 from) const
+{
+    if (!needle.bytes || from <= m_raw->start())
+        return textUp(needle.text, from, 0);
+    const qint64 end = std::min(from, m_raw->end());
+    const qint64 tail = end < size() ? unitsBack(end, needle.text.size() - 1, m_raw->start()) : end;
+    if (auto match = textUp(needle.text, from, tail))
+        return match;
+    return bytesUp(needle, m_raw->start(), end);
+}
+
+// The first match that lies whole in from..to, a block of bytes at a time. A block that holds a
+// character that folds into one of the needle's letters is searched as text.
+std::optional<SearchMatch> Searcher::bytesDown(const TextNeedle& needle, qint64 from, qint64 to) const
+{
+    const qint64 length = needle.bytes->size();
+    for (qint64 start = from; to - start >= length && !m_stop;) {
+        const qint64 end = to - start > RawBlockLength ? m_raw->charStart(start + RawBlockLength) : to;
+        const QByteArray block = m_raw->read(start, std::min(to, end + length - 1));
+        if (block.isEmpty())
+            return std::nullopt; // the log can no longer be read: the window reads it anew
+        if (needle.foldsIn(block)) {
+            if (auto match = textDown(needle.text, start, end))
+                return match;
+        } else if (const qsizetype at = needle.bytes->find(block); at >= 0 && start + at < end) {
+            return SearchMatch{start + at, start + at + length};
+        }
+        start = end;
+    }
+    return std::nullopt;
+}
+
+// The last match that lies whole in from..to, as bytesDown finds the first.
+std::optional<SearchMatch> Searcher::bytesUp(const TextNeedle& needle, qint64 from, qint64 to) const
+{
+    const qint64 length = needle.bytes->size();
+    for (qint64 end = to; end - from >= 1 && !m_stop;) {
+        const qint64 start = end - from > RawBlockLength ? m_raw->charStart(end - RawBlockLength) : from;
+        const QByteArray block = m_raw->read(start, std::min(to, end + length - 1));
+        if (block.isEmpty())
+            return std::nullopt;
+        if (needle.foldsIn(block)) {
+            if (auto match = textUp(needle.text, end, start))
+                return match;
+        } else if (const qsizetype at = needle.bytes->findLast(block, end - 1 - start); at >= 0) {
+            return SearchMatch{start + at, start + at + length};
+        }
+        end = start;
+    }
+    return std::nullopt;
+}
+
+// Line by line from the one that holds from, up to the lines that start at limit: the lines of a
+// chunk at once, a line longer than a chunk in pieces.
+std::optional<SearchMatch> Searcher::patternDown(const EcmaRegex& regex, qint64 from, qint64 limit) const
+{
+    for (qint64 start = lineStartOf(from); start < limit && !m_stop;) {
         const qint64 end = chunkEnd(start);
         const MappedText chunk = mappedText(start, end);
         const qsizetype fromUnit = chunk.unitAt(from);
         qint64 next = end;
         for (const Line& line : linesOf(chunk.text)) {
+            if (chunk.positions[size_t(line.start)] >= limit)
+                return std::nullopt;
             if (line.next < 0 && end < size()) { // the line runs on past the chunk
                 if (line.start > 0) {
                     next = chunk.positions[size_t(line.start)];
@@ -415,8 +652,9 @@ std::optional<SearchMatch> Searcher::patternDown(const EcmaRegex& regex, qint64 
     return std::nullopt;
 }
 
-// Line by line from the one that holds from back to the first, as patternDown goes on.
-std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 from) const
+// Line by line from the one that holds from back to the one that starts at floor, as
+// patternDown goes on.
+std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 from, qint64 floor) const
 {
     for (qint64 end = lineEndOf(from); !m_stop;) {
         const qint64 start = chunkStart(end);
@@ -426,6 +664,8 @@ std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 fr
         for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
             const QStringView text = QStringView(chunk.text).sliced(line->start, line->end - line->start);
             if (line->start > 0 || start == 0) {
+                if (chunk.positions[size_t(line->start)] < floor)
+                    return std::nullopt;
                 if (const auto match = lastMatch(regex, text, limit - line->start))
                     return SearchMatch{chunk.positions[size_t(line->start + match->start())],
                                        chunk.positions[size_t(line->start + match->end())]};
@@ -438,6 +678,8 @@ std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 fr
             continue;
         }
         const qint64 lineStart = lineStartOf(end); // of a line longer than a chunk
+        if (lineStart < floor)
+            break;
         LongLine whole(*this, lineStart);
         EcmaPieceMatcher matcher(regex);
         if (const auto match = lastMatch(matcher, whole, whole.unitAt(from)))
@@ -445,6 +687,91 @@ std::optional<SearchMatch> Searcher::patternUp(const EcmaRegex& regex, qint64 fr
         if (lineStart == 0)
             break;
         end = lineEndBefore(lineStart);
+    }
+    return std::nullopt;
+}
+
+// Lines that lie whole among the log's raw bytes start before this.
+qint64 Searcher::rawLinesEnd() const
+{
+    return m_raw->end() >= size() ? size() : lineStartOf(m_raw->end());
+}
+
+// The text of the line that holds a byte: its start and where its line break is, from the
+// block's bytes where they reach, else from the text.
+std::pair<qint64, qint64> Searcher::lineAround(const RawBlock& block, qint64 byte) const
+{
+    const std::optional<qint64> start = block.lineStart(byte, *m_raw);
+    const std::optional<qint64> end = block.lineEnd(byte, size());
+    return {start ? *start : lineStartOf(byte), end ? *end : lineEndOf(byte)};
+}
+
+// The first match at or after from in a line, decoded from the block where it lies in it.
+std::optional<SearchMatch> Searcher::firstInLine(const EcmaRegex& regex, const RawBlock& block,
+                                                 std::pair<qint64, qint64> line, qint64 from) const
+{
+    const auto [start, end] = line;
+    if (start < block.offset || end > block.end())
+        return patternDown(regex, from, start + 1);
+    const MappedText text = block.mappedText(start, end, m_raw->codec());
+    const auto match = firstMatch(regex, text.text, text.unitAt(from));
+    return match ? std::optional(
+                       SearchMatch{text.positions[size_t(match->start())], text.positions[size_t(match->end())]})
+                 : std::nullopt;
+}
+
+std::optional<SearchMatch> Searcher::lastInLine(const EcmaRegex& regex, const RawBlock& block,
+                                                std::pair<qint64, qint64> line) const
+{
+    const auto [start, end] = line;
+    if (start < block.offset || end > block.end())
+        return patternUp(regex, end, start);
+    const MappedText text = block.mappedText(start, end, m_raw->codec());
+    const auto match = lastMatch(regex, text.text, text.text.size());
+    return match ? std::optional(
+                       SearchMatch{text.positions[size_t(match->start())], text.positions[size_t(match->end())]})
+                 : std::nullopt;
+}
+
+// Only the lines that hold one of the texts every match holds are matched against the pattern,
+// where they lie among the log's raw bytes; the lines beyond, line by line.
+std::optional<SearchMatch> Searcher::patternDown(const PatternNeedle& needle, qint64 from) const
+{
+    if (needle.required.empty() || from >= m_raw->end())
+        return patternDown(needle.regex, from, size());
+    const qint64 linesEnd = rawLinesEnd();
+    const qint64 first = std::max(from, m_raw->start());
+    RequiredScan texts(needle.required, *m_raw, first, linesEnd, m_stop);
+    for (qint64 at = first; !m_stop;) {
+        const std::optional<qint64> hit = texts.next(at);
+        if (!hit)
+            break;
+        const std::pair<qint64, qint64> line = lineAround(texts.block(), *hit);
+        if (auto match = firstInLine(needle.regex, texts.block(), line, std::max(from, line.first)))
+            return match;
+        at = line.second + 1;
+    }
+    return linesEnd < size() ? patternDown(needle.regex, std::max(from, linesEnd), size()) : std::nullopt;
+}
+
+// The line that holds from and the lines beyond the raw bytes' line by line, then, upwards, the
+// lines that hold one of the texts every match holds.
+std::optional<SearchMatch> Searcher::patternUp(const PatternNeedle& needle, qint64 from) const
+{
+    if (needle.required.empty() || from <= m_raw->start())
+        return patternUp(needle.regex, from, 0);
+    const qint64 floor = std::min(rawLinesEnd(), lineStartOf(from));
+    if (auto match = patternUp(needle.regex, from, floor))
+        return match;
+    RequiredScan texts(needle.required, *m_raw, m_raw->start(), floor, m_stop);
+    for (qint64 at = floor; !m_stop;) {
+        const std::optional<qint64> hit = texts.previous(at);
+        if (!hit)
+            break;
+        const std::pair<qint64, qint64> line = lineAround(texts.block(), *hit);
+        if (auto match = lastInLine(needle.regex, texts.block(), line))
+            return match;
+        at = line.first;
     }
     return std::nullopt;
 }
@@ -481,14 +808,18 @@ std::optional<SearchMatch> LogSearch::findIn(const LogDocument::Snapshot& snapsh
         return std::nullopt;
     const Searcher searcher(snapshot, stop);
     from = std::clamp<qint64>(from, 0, snapshot.table.size());
+    std::optional<SearchMatch> match;
     if (!request.pattern) {
-        const TextFinder finder(request.text, request.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
-        return request.up ? searcher.textUp(finder, from) : searcher.textDown(finder, from);
+        const TextNeedle needle(request.text, request.matchCase, searcher.raw());
+        match = request.up ? searcher.textUp(needle, from) : searcher.textDown(needle, from);
+    } else if (std::optional<EcmaRegex> regex = EcmaRegex::compile(request.text, !request.matchCase)) {
+        const PatternNeedle needle(std::move(*regex), searcher.raw());
+        match = request.up ? searcher.patternUp(needle, from) : searcher.patternDown(needle, from);
     }
-    const std::optional<EcmaRegex> regex = EcmaRegex::compile(request.text, !request.matchCase);
-    if (!regex)
+    // The log's bytes read as they are must still be its version's: otherwise it is read anew.
+    if (searcher.raw() && !searcher.raw()->holdsVersion())
         return std::nullopt;
-    return request.up ? searcher.patternUp(*regex, from) : searcher.patternDown(*regex, from);
+    return match;
 }
 
 void LogSearch::start(const LogDocument& document, const SearchRequest& request, qint64 from)

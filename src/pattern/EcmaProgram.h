@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 // The compiled form of a pattern, which the compiler builds and the matcher runs: unit matchers,
@@ -51,12 +52,20 @@ struct SearchHints
     qint32 leadingRun = -1;           // matcher of an unbounded repeat that every match starts with
 };
 
+// Texts of which every match holds one (EcmaRegex::requiredTexts).
+struct RequiredTexts
+{
+    std::vector<std::u16string> anyOf;
+    bool asciiCaseFolded = false;
+};
+
 struct Program
 {
     std::vector<Instruction> code;
     std::vector<UnitMatcher> matchers;
     std::vector<UnitBitmap> bitmaps;
     SearchHints hints;
+    RequiredTexts required;
     int captureCount = 0;
     int joinCount = 0;
 };

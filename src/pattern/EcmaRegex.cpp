@@ -477,6 +477,14 @@ int EcmaRegex::captureCount() const
     return m_program->captureCount;
 }
 
+EcmaRequiredTexts EcmaRegex::requiredTexts() const
+{
+    EcmaRequiredTexts texts{{}, m_program->required.asciiCaseFolded};
+    for (const std::u16string& text : m_program->required.anyOf)
+        texts.anyOf.emplace_back(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+    return texts;
+}
+
 std::optional<EcmaMatch> EcmaRegex::match(QStringView input, qsizetype from) const
 {
     return EcmaSearcher(*this, input).next(from);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <functional>
@@ -44,6 +45,18 @@ struct EcmaMatch
     QStringView captured(QStringView text, int group) const;
 };
 
+// Texts of which every match of a pattern holds at least one, whole: where none of them stands,
+// the pattern matches nothing, so a search can look for them first, as fast as the text can be
+// read. Where the pattern ignores case, an ASCII letter in them (given as a small letter) stands
+// for both its cases, and no other character for more than itself (ECMAScript's Canonicalize
+// takes no other character to an ASCII letter). Empty when the pattern needs no text that can
+// be named so.
+struct EcmaRequiredTexts
+{
+    std::vector<QString> anyOf;
+    bool asciiCaseFolded = false;
+};
+
 namespace ecma_detail {
 struct Program;
 }
@@ -59,6 +72,7 @@ public:
     ~EcmaRegex();
 
     int captureCount() const;
+    EcmaRequiredTexts requiredTexts() const;
     // The leftmost match that starts at or after from.
     std::optional<EcmaMatch> match(QStringView input, qsizetype from = 0) const;
 

@@ -601,6 +601,10 @@ void PlainTextBox::paintEvent(QPaintEvent*)
     QTextCharFormat selected;
     selected.setBackground(palette().highlight());
     selected.setForeground(palette().highlightedText());
+    QTextCharFormat matched;
+    QColor light = palette().color(QPalette::Highlight);
+    light.setAlphaF(0.3f);
+    matched.setBackground(light);
     // Rows above the top one are left out, even where they reach into the margin.
     const QRectF clip(0, Margin + 0.5, viewport()->width(), viewport()->height());
     const Section caret = m_sections->at(m_cursor);
@@ -613,6 +617,10 @@ void PlainTextBox::paintEvent(QPaintEvent*)
         const int from = columnOf(layout, std::max(selectionStart(), section->start));
         const int to = columnOf(layout, std::min(selectionEnd(), section->end));
         QList<QTextLayout::FormatRange> selections;
+        for (const SearchMatch& match : m_matches.in(*m_document, *m_sections, *section)) {
+            const int start = columnOf(layout, std::max(match.start, section->start));
+            selections.append({start, columnOf(layout, std::min(match.end, section->end)) - start, matched});
+        }
         if (selectionStart() < section->end && from < to)
             selections.append({from, to - from, selected});
         layout.layout->draw(&painter, {Margin, y}, selections, clip);
@@ -651,6 +659,11 @@ void PlainTextBox::changeEvent(QEvent* event)
 
 void PlainTextBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        showContextMenu(menuPlace());
+        event->accept();
+        return;
+    }
     if (handleMove(event) || handleEdit(event)) {
         event->accept();
         restartBlink();
@@ -877,6 +890,15 @@ void PlainTextBox::find(const SearchRequest& request)
     m_search.start(*m_document, request, request.up ? selectionStart() : selectionEnd());
 }
 
+void PlainTextBox::showMatches(const std::optional<SearchRequest>& request)
+{
+    if (request)
+        m_matches.lookFor(*request);
+    else
+        m_matches.clear();
+    viewport()->update();
+}
+
 void PlainTextBox::selectAll()
 {
     placeCursor(0, m_document->size());
@@ -1078,7 +1100,22 @@ void PlainTextBox::mouseDoubleClickEvent(QMouseEvent* event)
                 columnPosition(layout, int(end < 0 ? layout.text.text.size() : end)));
 }
 
+// The menu key comes as a context menu event from the keyboard (the window system makes one of
+// it), and so does Shift+F10 on Windows; elsewhere Shift+F10 is taken as a key (keyPressEvent).
+// The menu opens at the caret then, or at the top of the text when the caret is out of view.
 void PlainTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(event->reason() == QContextMenuEvent::Keyboard ? menuPlace() : event->globalPos());
+}
+
+QPoint PlainTextBox::menuPlace() const
+{
+    const QRect caret = characterRect(m_cursor);
+    return viewport()->mapToGlobal(caret.isEmpty() ? QPoint(int(Margin), int(Margin)) : caret.bottomLeft());
+}
+
+// The box's own commands, then those its window gave it (QWidget::addAction).
+void PlainTextBox::showContextMenu(QPoint where)
 {
     const bool selection = selectionStart() != selectionEnd();
     QMenu menu(this);
@@ -1092,7 +1129,11 @@ void PlainTextBox::contextMenuEvent(QContextMenuEvent* event)
     }
     menu.addSeparator();
     menu.addAction(tr("Select All"), this, &PlainTextBox::selectAll);
-    menu.exec(event->globalPos());
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
+    menu.exec(where);
 }
 
 void PlainTextBox::focusInEvent(QFocusEvent* event)

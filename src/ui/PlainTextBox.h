@@ -3,6 +3,7 @@
 #include "logview/LineSections.h"
 #include "logview/LogDocument.h"
 #include "logview/LogSearch.h"
+#include "logview/VisibleMatches.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -60,6 +61,9 @@ public:
     // thread of its own. A match is selected and scrolled into view; searchFinished says whether
     // there was one.
     void find(const SearchRequest& request);
+    // Marks every match of a request in view with a light background; nothing: none.
+    void showMatches(const std::optional<SearchRequest>& request);
+    bool showsMatches() const { return m_matches.isActive(); }
 
     void selectAll();
     void copy() const;
@@ -171,6 +175,8 @@ private:
     void tellTextReplaced();
     void deleteFromCaret(Move move);
     void restartBlink();
+    QPoint menuPlace() const;
+    void showContextMenu(QPoint where);
 
     void keepPlace(qint64 top, qint64 cursor, qint64 anchor);
     void documentEdited(qint64 from, qint64 removed, qint64 added);
@@ -192,6 +198,7 @@ private:
     QBasicTimer m_blink;
     LogSearch m_search;
     std::optional<SearchRequest> m_searching;
+    VisibleMatches m_matches;
     bool m_wrapAtSpacesOnly = false;
     bool m_readOnly = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,18 @@ frmFind::frmFind(PlainTextBox* box, QWidget* owner) : QDialog(owner), m_box(box)
     createControls();
     connect(m_box, &PlainTextBox::searchFinished, this, &frmFind::showOutcome);
     TakeFindAgainKeys(this, [this](bool up) { findAgain(up); });
+    m_box->installEventFilter(this);
+}
+
+// Escape in the text takes away the marks of the matches, before it closes the window.
+bool frmFind::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_box->showsMatches()) {
+        m_box->showMatches(std::nullopt);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmFind::TakeFindAgainKeys(QWidget* window, const std::function<void(bool up)>& findAgain)
@@ -62,6 +75,8 @@ void frmFind::createControls()
 
     connect(txtFindWhat, &QLineEdit::textChanged, this, [this](const QString& text) {
         cmdFindNext->setEnabled(!text.isEmpty());
+        if (text.isEmpty())
+            m_box->showMatches(std::nullopt);
         lblFindStatus->clear();
     });
     connect(cmdFindNext, &QPushButton::clicked, this, [this] { search(optUp->isChecked()); });
@@ -107,6 +122,7 @@ void frmFind::search(bool up)
     }
     lblFindStatus->clear();
     m_box->find(request(up));
+    m_box->showMatches(request(up));
 }
 
 // Nothing found is said here, where it is seen and read out, also after F3 in the viewer.

@@ -33,6 +33,9 @@ public:
     // Gives a window the keys F3 and Shift+F3.
     static void TakeFindAgainKeys(QWidget* window, const std::function<void(bool up)>& findAgain);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
     SearchRequest request(bool up) const;

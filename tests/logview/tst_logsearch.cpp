@@ -18,7 +18,10 @@ class LogSearchTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void textIsFoundAsQStringFindsIt_data();
     void textIsFoundAsQStringFindsIt();
+    void matchesAcrossTheCutsOfTheBytesReadAreFound_data();
+    void matchesAcrossTheCutsOfTheBytesReadAreFound();
     void patternsMatchWithinLines();
     void findsAcrossChunksAndEdits();
     void patternsSeeWholeLinesHoweverLong_data();
@@ -66,12 +69,22 @@ QByteArray sampleLog()
 
 } // namespace
 
+void LogSearchTest::textIsFoundAsQStringFindsIt_data()
+{
+    QTest::addColumn<bool>("scanned");
+    QTest::newRow("while the log is scanned: its text") << false;
+    QTest::newRow("once it is known to be UTF-8: its bytes") << true;
+}
+
 // Downwards the first place at or after the caret, upwards the last before it, with and
 // without regard to case, exactly where QString finds them.
 void LogSearchTest::textIsFoundAsQStringFindsIt()
 {
+    QFETCH(bool, scanned);
     const QByteArray bytes = sampleLog();
     const auto document = documentOf(bytes);
+    if (scanned)
+        QVERIFY(logmodel::waitForScan(*document, SearchDeadline));
     const QString text = QString::fromUtf8(bytes);
     QRandomGenerator random(5);
     const QStringList needles{u"module"_s, u"Module"_s, u"caf\u00e9"_s,  u"K"_s,     u"\r\nx"_s,
@@ -91,6 +104,87 @@ void LogSearchTest::textIsFoundAsQStringFindsIt()
         QCOMPARE(found.has_value(), expected >= 0);
         if (found)
             QCOMPARE(*found, (std::pair<qint64, qint64>(expected, expected + needle.size())));
+    }
+}
+
+namespace {
+
+// Bytes read at once where a log is searched as bytes.
+constexpr qsizetype BytesReadAtOnce = 1 << 18;
+// Where the text looked for is written: the first block read from before it ends inside it.
+constexpr qsizetype Written = 300000;
+
+// Lines of words of one to four bytes a character, so that the cuts fall inside characters too.
+QByteArray filler(qsizetype size)
+{
+    const char* const words[] = {"log", "\xce\xb1\xce\xb2", "\xe2\x82\xac", "\xf0\x9f\x98\x80", " ", " ", "\r\n"};
+    QRandomGenerator random(3);
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += words[random.bounded(int(std::size(words)))];
+    return bytes;
+}
+
+} // namespace
+
+void LogSearchTest::matchesAcrossTheCutsOfTheBytesReadAreFound_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<SearchRequest>("request");
+    const auto text = [](const QString& needle, bool matchCase) {
+        return SearchRequest{needle, matchCase, false, false};
+    };
+    const auto pattern = [](const QString& needle, bool matchCase) {
+        return SearchRequest{needle, matchCase, true, false};
+    };
+    QTest::newRow("ASCII, case") << u"Needle-in"_s << text(u"Needle-in"_s, true);
+    QTest::newRow("ASCII, other case") << u"NEEDLE-in"_s << text(u"needle-IN"_s, false);
+    QTest::newRow("ASCII symbols are no letters") << u"x`y X@Y"_s << text(u"x@y"_s, false);
+    QTest::newRow("KELVIN SIGN for k") << u"\u212Ailo"_s << text(u"kilo"_s, false);
+    QTest::newRow("LONG S for s") << u"\u017Ftop"_s << text(u"STOP"_s, false);
+    QTest::newRow("beyond ASCII, case") << u"caf\u00e9\u20ac"_s << text(u"caf\u00e9\u20ac"_s, true);
+    QTest::newRow("beyond ASCII, other case") << u"caf\u00e9"_s << text(u"CAF\u00c9"_s, false);
+    QTest::newRow("four bytes") << u"\U0001F600x"_s << text(u"\U0001F600x"_s, true);
+    QTest::newRow("pattern, case") << u"NEEDLE-in"_s << pattern(u"NEE.LE-in"_s, true);
+    QTest::newRow("pattern, other case") << u"NEEdLE-IN"_s << pattern(u"nee.le-in"_s, false);
+    QTest::newRow("pattern of alternatives") << u"warn42"_s << pattern(u"(error|warn)[0-9]+"_s, true);
+    QTest::newRow("pattern, text held in part") << u"warn"_s << pattern(u"(error|warn)[0-9]+"_s, true);
+    QTest::newRow("pattern, an alternative without text") << u"12345"_s << pattern(u"(error|[0-9])[0-9]+"_s, true);
+    QTest::newRow("pattern beyond ASCII") << u"caf\u00e9 \u20ac"_s << pattern(u"\u00e9.\u20ac"_s, true);
+}
+
+// A log searched as bytes is read a stretch at a time, each cut where a character starts: a
+// match across a cut, downwards from just before the cut a first stretch ends at, and upwards
+// from just after the one it starts at, is found as in the whole text.
+void LogSearchTest::matchesAcrossTheCutsOfTheBytesReadAreFound()
+{
+    QFETCH(QString, written);
+    QFETCH(SearchRequest, request);
+    QByteArray bytes = filler(2 * Written);
+    const QByteArray needle = written.toUtf8();
+    qsizetype at = Written;
+    while ((bytes[at] & 0xC0) == 0x80)
+        ++at;
+    bytes.insert(at, needle);
+    const QString text = QString::fromUtf8(bytes);
+    const auto document = documentOf(bytes);
+    QVERIFY(logmodel::waitForScan(*document, SearchDeadline));
+    for (const bool up : {false, true}) {
+        request.up = up;
+        // A cut moves back to where a character starts: at most three bytes.
+        const qsizetype firstFrom = up ? at + BytesReadAtOnce - 1 : at - BytesReadAtOnce - 1;
+        for (qsizetype from = firstFrom; from < firstFrom + needle.size() + 4; ++from) {
+            if ((bytes[from] & 0xC0) == 0x80)
+                continue; // inside a character
+            const qsizetype fromUnit = QString::fromUtf8(bytes.first(from)).size();
+            const auto found = inUnits(*document, find(*document, request, from));
+            const logmodel::UnitMatch expected = logmodel::naiveFind(text, request, fromUnit);
+            QVERIFY2(found == expected,
+                     qPrintable(u"%1 from byte %2: found at unit %3, not %4"_s.arg(up ? u"up"_s : u"down"_s)
+                                    .arg(from)
+                                    .arg(found ? found->first : -1)
+                                    .arg(expected ? expected->first : -1)));
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "RequiredText.h"
 #include "pattern/EcmaRegex.h"
 #include "pattern/Pattern.h"
 
@@ -41,6 +42,9 @@ private Q_SLOTS:
     void rememberingFailuresFromTheFirstStepChangesNoMatch_data();
     void rememberingFailuresFromTheFirstStepChangesNoMatch();
     void aTextInPiecesGivesTheMatchOfTheWholeText();
+    void everyMatchHoldsARequiredText();
+    void requiredTextsNameOnlyWhatEveryMatchHolds_data();
+    void requiredTextsNameOnlyWhatEveryMatchHolds();
 };
 
 namespace {
@@ -490,7 +494,8 @@ namespace {
 // A pattern of the engine's grammar made of random parts, over the letters a, b and c.
 QString randomPattern(QRandomGenerator& random, int depth = 0)
 {
-    static const QStringList atoms{u"a"_s, u"b"_s, u"c"_s, u"."_s, u"[ab]"_s, u"[^a]"_s, u"\\w"_s, u"\\s"_s, u"A"_s};
+    static const QStringList atoms{u"a"_s,   u"b"_s,   u"c"_s, u"."_s,      u"[ab]"_s, u"[^a]"_s,
+                                   u"\\w"_s, u"\\s"_s, u"A"_s, u"\u00e9"_s, u"[bB]"_s, u"(ab)+"_s};
     static const QStringList quantifiers{QString(), QString(), u"*"_s, u"+"_s, u"?"_s, u"*?"_s, u"+?"_s, u"??"_s};
     QString pattern;
     for (int part = 0, parts = 1 + int(random.bounded(4)); part < parts; ++part) {
@@ -508,6 +513,15 @@ QString randomPattern(QRandomGenerator& random, int depth = 0)
     return pattern;
 }
 
+// Up to so many characters drawn from letters.
+QString randomText(QRandomGenerator& random, const QString& letters, int longest)
+{
+    QString text;
+    for (int length = int(random.bounded(longest)); text.size() < length;)
+        text += letters[int(random.bounded(int(letters.size())))];
+    return text;
+}
+
 } // namespace
 
 // Given a piece at a time, cut anywhere, the text gives the same match as when it is whole.
@@ -521,9 +535,7 @@ void PatternTest::aTextInPiecesGivesTheMatchOfTheWholeText()
         const std::optional<EcmaRegex> regex = EcmaRegex::compile(pattern, random.bounded(2) == 1);
         if (!regex)
             continue;
-        QString text;
-        for (int length = int(random.bounded(40)); text.size() < length;)
-            text += letters[int(random.bounded(int(letters.size())))];
+        const QString text = randomText(random, letters, 40);
         const qsizetype from = random.bounded(int(text.size() + 2));
         qsizetype given = std::min(from, text.size());
         QString piece;
@@ -544,6 +556,74 @@ void PatternTest::aTextInPiecesGivesTheMatchOfTheWholeText()
         }
     }
     QVERIFY(compared > 500);
+}
+
+// A search may look for the texts the pattern names as required and run the pattern only where
+// they stand: that finds every match only if every match holds one of them.
+void PatternTest::everyMatchHoldsARequiredText()
+{
+    QRandomGenerator random(29);
+    const QString letters = u"aabbcAB \n\u00e9\u00c9"_s;
+    int named = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const QString pattern = randomPattern(random);
+        const bool ignoreCase = random.bounded(2) == 1;
+        const std::optional<EcmaRegex> regex = EcmaRegex::compile(pattern, ignoreCase);
+        if (!regex)
+            continue;
+        const EcmaRequiredTexts required = regex->requiredTexts();
+        if (required.anyOf.empty())
+            continue;
+        ++named;
+        QCOMPARE(required.asciiCaseFolded, ignoreCase);
+        const QString text = randomText(random, letters, 60);
+        EcmaSearcher searcher(*regex, text);
+        for (std::optional<EcmaMatch> match = searcher.next(0); match;
+             match = searcher.next(match->end() + (match->end() == match->start() ? 1 : 0))) {
+            const QString context = pattern + u" on \""_s + text + u"\" requires "_s +
+                                    QStringList(required.anyOf.cbegin(), required.anyOf.cend()).join(u", "_s);
+            QVERIFY2(HoldsRequiredText(required, match->captured(text, 0)), qPrintable(context));
+        }
+    }
+    QVERIFY(named > 1000);
+}
+
+// The texts named: what a search can look for first. A text that only some matches hold must
+// not be named, or the search would miss the others.
+void PatternTest::requiredTextsNameOnlyWhatEveryMatchHolds_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<QStringList>("required");
+    QTest::newRow("literal") << u"Documentation"_s << false << QStringList{u"Documentation"_s};
+    QTest::newRow("ASCII letters as small letters") << u"NEE.LE-in"_s << true << QStringList{u"le-in"_s};
+    QTest::newRow("longest run around a wildcard") << u"NEE.LE-in"_s << false << QStringList{u"LE-in"_s};
+    QTest::newRow("each alternative's text")
+        << u"(error|warning): "_s << false << QStringList{u"error"_s, u"warning"_s};
+    QTest::newRow("an alternative without text") << u"(error|\\w): "_s << false << QStringList{u": "_s};
+    QTest::newRow("only alternatives, one without text") << u"error|\\d"_s << false << QStringList{};
+    QTest::newRow("an empty alternative") << u"error|"_s << false << QStringList{};
+    QTest::newRow("optional text") << u"(abc)?"_s << false << QStringList{};
+    QTest::newRow("text after an optional one") << u"(abc)?de"_s << false << QStringList{u"de"_s};
+    QTest::newRow("text repeated at least once") << u"(abc)+"_s << false << QStringList{u"abc"_s};
+    QTest::newRow("text repeated any times") << u"x(abc)*"_s << false << QStringList{u"x"_s};
+    QTest::newRow("class between texts") << u"ab[cd]efg"_s << false << QStringList{u"efg"_s};
+    QTest::newRow("class of two cases is no text where case counts") << u"[aA]"_s << false << QStringList{};
+    QTest::newRow("a letter beyond ASCII ignoring case") << u"\u00e9t\u00e9"_s << true << QStringList{u"t"_s};
+    QTest::newRow("a letter beyond ASCII") << u"\u00e9t\u00e9"_s << false << QStringList{u"\u00e9t\u00e9"_s};
+    QTest::newRow("common start of alternatives") << u"(abcx|abcy)"_s << false << QStringList{u"abcx"_s, u"abcy"_s};
+    QTest::newRow("no text at all") << u"\\w+\\s*"_s << false << QStringList{};
+}
+
+void PatternTest::requiredTextsNameOnlyWhatEveryMatchHolds()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, ignoreCase);
+    QFETCH(QStringList, required);
+    const std::optional<EcmaRegex> regex = EcmaRegex::compile(pattern, ignoreCase);
+    QVERIFY(regex);
+    const EcmaRequiredTexts texts = regex->requiredTexts();
+    QCOMPARE(QStringList(texts.anyOf.cbegin(), texts.anyOf.cend()), required);
 }
 
 QTEST_GUILESS_MAIN(PatternTest)

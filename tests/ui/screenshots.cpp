@@ -207,7 +207,8 @@ bool saveRefusals(Form1& window, FakePlatform& platform, const QDir& output)
     return saveBox(window, platform, output, u"StartFailure"_s);
 }
 
-// The Find dialog over the viewer: a match found and selected, and a text that is not there.
+// The Find dialog over the viewer: a match found and selected, every match in view marked, and
+// a text that is not there.
 bool grabFind(QDialog* viewer, const QDir& output)
 {
     for (QShortcut* shortcut : viewer->findChildren<QShortcut*>()) {
@@ -224,6 +225,13 @@ bool grabFind(QDialog* viewer, const QDir& output)
     next->click();
     waitUntil([&] { return box->selectionStart() != box->selectionEnd(); });
     if (!savePicture(viewer, output, u"frmViewLog-Find"_s) || !savePicture(find, output, u"frmFind"_s))
+        return false;
+    // A text that stands on many lines: the other matches in view are marked.
+    what->setText(u"module1"_s);
+    box->setCursorPosition(0);
+    next->click();
+    waitUntil([&] { return box->selectionStart() != box->selectionEnd(); });
+    if (!savePicture(viewer, output, u"frmViewLog-Matches"_s))
         return false;
     auto* said = find->findChild<QLabel*>(u"lblFindStatus"_s);
     what->setText(u"Module99"_s);

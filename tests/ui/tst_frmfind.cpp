@@ -3,6 +3,7 @@
 #include "ui/ProgramLook.h"
 #include "ui/frmFind.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void findAgainGoesOnFromTheMatch();
     void theSelectionIsOfferedToLookFor();
     void findsWhileTheLogIsStillScanned();
+    void matchesInViewAreMarkedUntilEscapeOrAnEmptyFind();
     void dialogIsLaidOutAsNotepadHasIt();
 };
 
@@ -180,6 +182,44 @@ void FindTest::findsWhileTheLogIsStillScanned()
     findNext();
     QCOMPARE(selection(), (Selection{line.size() * 600000 + 14, line.size() * 600000 + 33}));
     QVERIFY(m_box->characterRect(m_box->cursorPosition()).isValid()); // scrolled into view
+}
+
+namespace {
+
+// Whether the background just inside a character's top left corner is the box's own.
+bool plainAt(PlainTextBox& box, qint64 position)
+{
+    const QImage shown = box.viewport()->grab().toImage();
+    const QPoint corner = box.characterRect(position).topLeft() + QPoint(1, 1);
+    return shown.pixelColor(corner) == box.palette().color(QPalette::Base);
+}
+
+} // namespace
+
+// After a Find, the other matches in view have a light background; Escape in the text, or an
+// empty text to look for, takes it away.
+void FindTest::matchesInViewAreMarkedUntilEscapeOrAnEmptyFind()
+{
+    open("one two\nthree one\n"_ba);
+    const qint64 other = m_document->positionAtUnits(14);
+    QVERIFY(plainAt(*m_box, other));
+    QTest::keyClicks(control<QLineEdit>(u"txtFindWhat"_s), u"ONE"_s);
+    findNext();
+    QCOMPARE(selection(), (Selection{0, 3}));
+    QVERIFY(m_box->showsMatches());
+    QVERIFY(!plainAt(*m_box, other));
+    QVERIFY(plainAt(*m_box, m_document->positionAtUnits(4))); // "two"
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(QApplication::sendEvent(m_box.get(), &escape));
+    QVERIFY(!m_box->showsMatches());
+    QVERIFY(plainAt(*m_box, other));
+    QCOMPARE(selection(), (Selection{0, 3})); // the current match stays selected
+
+    findNext();
+    QVERIFY(m_box->showsMatches());
+    control<QLineEdit>(u"txtFindWhat"_s)->clear();
+    QVERIFY(!m_box->showsMatches());
 }
 
 void FindTest::dialogIsLaidOutAsNotepadHasIt()
