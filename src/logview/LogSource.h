@@ -63,22 +63,42 @@ private:
 
 // A log file, held open from the first look on: a log renamed over or deleted and made anew
 // reads as it was, and one that grows reads as far as it has grown. Every read checks that the
-// file still holds the version it was opened on; once it does not, the log is lost.
+// file still holds the version it was opened on; once it does not, the log is lost. A log that
+// has grown must also still hold the bytes it ended with before, and it never grows shorter:
+// a log written anew in place from the same first bytes is another version too.
 class FileLogSource : public LogSource
 {
 public:
+    // What a path leads to now, for this log.
+    enum class Place { Same, Other, Missing };
+
     // Nothing when the file cannot be opened or its first bytes cannot be read.
     static std::shared_ptr<FileLogSource> open(const QString& path);
     ~FileLogSource() override;
 
     std::optional<qint64> currentSize() const override;
     std::optional<QByteArray> read(qint64 offset, qint64 length) const override;
+    // Whether the file at a path is this version of the log (it may have grown), another file or
+    // version, or nothing that can be read.
+    Place placeAt(const QString& path) const;
 
 private:
+    // Where the version ended when last looked at, and its last bytes there.
+    struct End
+    {
+        qint64 size = 0;
+        QByteArray last;
+    };
+
     FileLogSource(std::unique_ptr<SharedFile> file, const LogVersion& version);
+    std::optional<qint64> checkedSize() const;
+    bool endStillHolds(qint64 size) const;
 
     const std::unique_ptr<SharedFile> m_file;
     const LogVersion m_version;
+    mutable std::atomic<qint64> m_reached = 0; // the largest size seen
+    mutable std::mutex m_endMutex;
+    mutable End m_end;
 };
 
 // A log held in memory, for tests and fuzzing; append() makes it grow, from any thread.

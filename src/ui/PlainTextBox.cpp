@@ -651,6 +651,11 @@ void PlainTextBox::changeEvent(QEvent* event)
 
 void PlainTextBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        showContextMenu(menuPlace());
+        event->accept();
+        return;
+    }
     if (handleMove(event) || handleEdit(event)) {
         event->accept();
         restartBlink();
@@ -1078,7 +1083,22 @@ void PlainTextBox::mouseDoubleClickEvent(QMouseEvent* event)
                 columnPosition(layout, int(end < 0 ? layout.text.text.size() : end)));
 }
 
+// The menu key comes as a context menu event from the keyboard (the window system makes one of
+// it), and so does Shift+F10 on Windows; elsewhere Shift+F10 is taken as a key (keyPressEvent).
+// The menu opens at the caret then, or at the top of the text when the caret is out of view.
 void PlainTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(event->reason() == QContextMenuEvent::Keyboard ? menuPlace() : event->globalPos());
+}
+
+QPoint PlainTextBox::menuPlace() const
+{
+    const QRect caret = characterRect(m_cursor);
+    return viewport()->mapToGlobal(caret.isEmpty() ? QPoint(int(Margin), int(Margin)) : caret.bottomLeft());
+}
+
+// The box's own commands, then those its window gave it (QWidget::addAction).
+void PlainTextBox::showContextMenu(QPoint where)
 {
     const bool selection = selectionStart() != selectionEnd();
     QMenu menu(this);
@@ -1092,7 +1112,11 @@ void PlainTextBox::contextMenuEvent(QContextMenuEvent* event)
     }
     menu.addSeparator();
     menu.addAction(tr("Select All"), this, &PlainTextBox::selectAll);
-    menu.exec(event->globalPos());
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
+    menu.exec(where);
 }
 
 void PlainTextBox::focusInEvent(QFocusEvent* event)

@@ -171,6 +171,8 @@ private:
     void tellTextReplaced();
     void deleteFromCaret(Move move);
     void restartBlink();
+    QPoint menuPlace() const;
+    void showContextMenu(QPoint where);
 
     void keepPlace(qint64 top, qint64 cursor, qint64 anchor);
     void documentEdited(qint64 from, qint64 removed, qint64 added);

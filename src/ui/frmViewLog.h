@@ -4,10 +4,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class FileLogSource;
 class LogDocument;
+class LogWatch;
 class Notice;
 class PlainTextBox;
 class Platform;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -17,7 +22,8 @@ class frmFind;
 // summary under it. The log is read in stretches as it is shown, and scanned once in the
 // background for the summary. What is typed into the log's box is never saved. A log that can
 // no longer be read as it was (cut short, or written anew in place) is read anew, text and
-// summary together, and the window says so.
+// summary together, and the window says so. On request, from the log's context menu, the
+// window follows the log as it is written, or reads it again.
 class frmViewLog : public QDialog
 {
     Q_OBJECT
@@ -27,13 +33,20 @@ public:
 
 private:
     void createControls();
+    void createLogCommands();
     LogDocument* openLog();
-    void readLogAnew();
+    LogDocument* adopt(std::unique_ptr<LogDocument> log, std::shared_ptr<FileLogSource> source);
+    void readLogAnew(const QString& notice);
+    void showAnew(LogDocument* log, const QString& notice);
+    void follow(bool on);
+    void takeInChanges();
     void showStatusLine(const QString& statusLine);
     frmFind* findDialog();
 
     const QString m_logPath;
     const FileCodePage m_codePage;
+    std::shared_ptr<FileLogSource> m_source; // of the log shown; none while it cannot be read
+    LogWatch* m_watch = nullptr;             // while following
     frmFind* m_find = nullptr;
 
     QGroupBox* Frame1 = nullptr;
@@ -42,4 +55,6 @@ private:
     QLabel* lblLogFileStatus = nullptr;
     Notice* lblNotice = nullptr;
     QPushButton* btnClose = nullptr;
+    QAction* actFollow = nullptr;
+    QAction* actReadAgain = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "TestFiles.h"
+#include "engine/LogSummary.h"
+#include "logview/LogWatch.h"
 #include "platform/FakePlatform.h"
 #include "ui/Form1.h"
 #include "ui/PlainTextBox.h"
@@ -11,9 +13,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -44,6 +49,8 @@ class ViewLogTest : public QObject
     bool isLoaded(QDialog* viewer) const;
     QString shownText(QDialog* viewer) const;
     QString statusLine(QDialog* viewer) const;
+    QString noticeOf(QDialog* viewer) const;
+    bool showsTheLogAsWritten(QDialog* viewer, const QString& typed = {}) const;
 
 private Q_SLOTS:
     void init();
@@ -66,6 +73,13 @@ private Q_SLOTS:
     void windowIsLaidOutInTwipsAndNamesItsControls();
     void screenReadersReadTheLogAndItsStatusLine();
     void ctrlFOpensFindAndF3FindsAgain();
+    void followingShowsTheLogAsTheEngineWritesIt_data();
+    void followingShowsTheLogAsTheEngineWritesIt();
+    void withoutFollowingTheViewerKeepsItsSnapshotUntilF5();
+    void followingReadsALogWrittenAnewAnew_data();
+    void followingReadsALogWrittenAnewAnew();
+    void followingEndsWhenTurnedOffOrClosed_data();
+    void followingEndsWhenTurnedOffOrClosed();
 };
 
 namespace {
@@ -79,6 +93,76 @@ QByteArray largeLog(qsizetype size)
     const QByteArray line = "2024-05-01 12:00:00 [INFO] Documenting module Module1.bas (12 procedures)\r\n";
     return line.repeated(size / line.size()) + "Documentation generation took 9 minutes.\r\n"
                                                "DOCUMENTATION GENERATION COMPLETE\r\n";
+}
+
+// The stand-in engine writing the log in bursts, one each time it is asked; its log is there,
+// empty, once it has started.
+class BurstingEngine
+{
+public:
+    static constexpr int Bursts = 6;
+
+    explicit BurstingEngine(const QString& folder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"STANDIN_BURSTS"_s, u"1"_s);
+        m_engine.setProcessEnvironment(environment);
+        m_engine.start(QStringLiteral(STANDIN_ENGINE), {u"--o="_s + folder, u"--project=Project1"_s});
+        m_started = m_engine.waitForStarted(30000) && waitForAnswer();
+    }
+    ~BurstingEngine()
+    {
+        m_engine.closeWriteChannel();
+        if (!m_engine.waitForFinished(30000))
+            m_engine.kill();
+    }
+    bool isStarted() const { return m_started; }
+    bool writeBurst()
+    {
+        m_engine.write("\n");
+        return waitForAnswer();
+    }
+
+private:
+    bool waitForAnswer()
+    {
+        while (!m_engine.canReadLine()) {
+            if (!m_engine.waitForReadyRead(30000))
+                return false;
+        }
+        m_engine.readLine();
+        return true;
+    }
+
+    QProcess m_engine;
+    bool m_started = false;
+};
+
+// Opens the log's context menu from the keyboard and picks an item by its access key: Shift+F10,
+// or the menu key, which the window system hands over as a context menu event from the keyboard.
+// The menu's items.
+QStringList pickFromContextMenu(PlainTextBox* box, bool menuKey, char accessKey)
+{
+    QStringList items;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, box, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick.stop();
+        for (const QAction* action : menu->actions())
+            items.append(action->text() +
+                         (action->shortcut().isEmpty() ? u""_s : u"\t"_s + action->shortcut().toString()));
+        QTest::keyClick(menu, accessKey);
+    });
+    pick.start(10);
+    if (menuKey) {
+        QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(), box->mapToGlobal(QPoint()));
+        QApplication::sendEvent(box, &fromKeyboard);
+    } else {
+        QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    return items;
 }
 
 } // namespace
@@ -143,6 +227,22 @@ QString ViewLogTest::shownText(QDialog* viewer) const
 QString ViewLogTest::statusLine(QDialog* viewer) const
 {
     return control<QLabel>(viewer, u"lblLogFileStatus"_s)->text();
+}
+
+QString ViewLogTest::noticeOf(QDialog* viewer) const
+{
+    const auto* notice = control<QLabel>(viewer, u"lblNotice"_s);
+    return notice->isVisible() ? notice->text() : QString();
+}
+
+// The text and status line of the log as it is now, but for a character not yet written whole,
+// after what was typed at its start.
+bool ViewLogTest::showsTheLogAsWritten(QDialog* viewer, const QString& typed) const
+{
+    const QByteArray bytes = contentOf(logPath());
+    const QString text =
+        m_platform.codePage().decode(bytes.first(bytes.size() - FileCodePage::unfinishedUtf8Tail(bytes)));
+    return shownText(viewer) == typed + text && statusLine(viewer) == LogStatusLine(text);
 }
 
 void ViewLogTest::viewerShowsTheLogAndItsSummary_data()
@@ -522,6 +622,161 @@ void ViewLogTest::ctrlFOpensFindAndF3FindsAgain()
     QTest::keyClick(viewer, Qt::Key_F3, Qt::ShiftModifier);
     QTRY_COMPARE(box->selectionStart(), 4);
     QCOMPARE(box->selectedText(), u"two"_s);
+}
+
+void ViewLogTest::followingShowsTheLogAsTheEngineWritesIt_data()
+{
+    QTest::addColumn<bool>("menuKey");
+    QTest::addRow("turned on with Shift+F10") << false;
+    QTest::addRow("turned on with the menu key") << true;
+}
+
+// From an empty log to the completion marker, burst by burst: a character cut between two
+// bursts is shown once it is whole, a line of 280,000 characters grows where it is, and the
+// status line says "Yes" once the marker is there. The view stays at the end while it shows
+// the end, and where the user reads once they have gone elsewhere, with what they typed and
+// selected.
+void ViewLogTest::followingShowsTheLogAsTheEngineWritesIt()
+{
+    QFETCH(bool, menuKey);
+    BurstingEngine engine(m_output->path());
+    QVERIFY(engine.isStarted());
+    QDialog* viewer = openViewer();
+    QVERIFY(isLoaded(viewer));
+    QCOMPARE(shownText(viewer), u"<unable to read contents of log file>"_s);
+    auto* box = control<PlainTextBox>(viewer, u"txtLogFileContent"_s);
+    box->setFocus();
+    const QStringList items = pickFromContextMenu(box, menuKey, 'F');
+    QVERIFY2(items.contains(u"&Follow the Log"_s) && items.contains(u"&Read the Log Again\tF5"_s),
+             qPrintable(items.join(u", "_s)));
+    QVERIFY(control<QAction>(viewer, u"actFollow"_s)->isChecked());
+    QVERIFY(noticeOf(viewer).startsWith(u"Following the log"_s));
+
+    const auto endInView = [box] { return !box->characterRect(box->document()->size()).isEmpty(); };
+    for (int burst = 0; burst < BurstingEngine::Bursts - 2; ++burst) {
+        QVERIFY(engine.writeBurst());
+        QTRY_VERIFY2_WITH_TIMEOUT(showsTheLogAsWritten(viewer), qPrintable(u"burst %1"_s.arg(burst)), 10000);
+        QVERIFY(endInView());
+    }
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(box, u"note "_s);
+    box->setSelection(5, 13);
+    for (int burst = BurstingEngine::Bursts - 2; burst < BurstingEngine::Bursts; ++burst) {
+        QVERIFY(engine.writeBurst());
+        QTRY_VERIFY2_WITH_TIMEOUT(showsTheLogAsWritten(viewer, u"note "_s), qPrintable(u"burst %1"_s.arg(burst)),
+                                  10000);
+        QVERIFY(!endInView());
+        QVERIFY(!box->characterRect(0).isEmpty());
+        QCOMPARE(box->selectedText(), u"Parchwis"_s);
+    }
+    QCOMPARE(statusLine(viewer), u"Time Taken: 2 seconds       Documentation Process Completed?: Yes"_s);
+}
+
+// The window shows the log as it was when it opened, however the log grows, until F5.
+void ViewLogTest::withoutFollowingTheViewerKeepsItsSnapshotUntilF5()
+{
+    BurstingEngine engine(m_output->path());
+    QVERIFY(engine.isStarted() && engine.writeBurst() && engine.writeBurst());
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    QVERIFY(showsTheLogAsWritten(viewer));
+    const QString snapshot = shownText(viewer);
+    const QString status = statusLine(viewer);
+    while (engine.writeBurst() && !contentOf(logPath()).contains("COMPLETE")) {
+    }
+    QTest::qWait(LogWatch::PollMilliseconds * 3);
+    QCOMPARE(shownText(viewer), snapshot);
+    QCOMPARE(statusLine(viewer), status);
+    QCOMPARE(noticeOf(viewer), QString());
+
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_F5);
+    QTRY_VERIFY(showsTheLogAsWritten(viewer));
+    QCOMPARE(statusLine(viewer), u"Time Taken: 2 seconds       Documentation Process Completed?: Yes"_s);
+    QCOMPARE(noticeOf(viewer), u"The log file has been read again."_s);
+}
+
+enum class NewRun { RenamedOver, DeletedAndMadeAnew, CutShortWithTheSameStart, WrittenPastTheEndWithTheSameStart };
+
+void ViewLogTest::followingReadsALogWrittenAnewAnew_data()
+{
+    QTest::addColumn<NewRun>("newRun");
+    QTest::addRow("renamed over") << NewRun::RenamedOver;
+    QTest::addRow("deleted and made anew") << NewRun::DeletedAndMadeAnew;
+    QTest::addRow("cut short, written again from the same first bytes") << NewRun::CutShortWithTheSameStart;
+    QTest::addRow("written again past the old end from the same first bytes")
+        << NewRun::WrittenPastTheEndWithTheSameStart;
+}
+
+// A new run of the engine replaces the log, or writes it again in place, also with a start
+// exactly like the last run's: a viewer that follows shows the new run, and says so.
+void ViewLogTest::followingReadsALogWrittenAnewAnew()
+{
+    QFETCH(NewRun, newRun);
+    const QByteArray head =
+        "Parchwise documentation engine\r\n" + QByteArray("Documenting module Module1.bas\r\n").repeated(4000);
+    writeLog(head + "First run: Documentation generation took 3 seconds.\r\nDOCUMENTATION GENERATION COMPLETE\r\n");
+    QDialog* viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    control<QAction>(viewer, u"actFollow"_s)->trigger();
+
+    const QByteArray next = head + "Second run\r\n";
+    switch (newRun) {
+    case NewRun::RenamedOver:
+        if (const std::optional<QString> refused = replaceLog(next))
+            QSKIP(qPrintable(u"this host does not rename over a file held open with delete sharing: "_s + *refused));
+        break;
+    case NewRun::DeletedAndMadeAnew:
+        QVERIFY(QFile::remove(logPath()));
+        writeLog(next);
+        break;
+    case NewRun::CutShortWithTheSameStart:
+        writeLog(next);
+        break;
+    case NewRun::WrittenPastTheEndWithTheSameStart:
+        writeLog(next + QByteArray("Module2.bas documented\r\n").repeated(100));
+        break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(showsTheLogAsWritten(viewer), 10000);
+    QCOMPARE(statusLine(viewer), u"Time Taken: Unknown       Documentation Process Completed?: No"_s);
+    QVERIFY(noticeOf(viewer).contains(u"read again"_s));
+    QVERIFY(control<QAction>(viewer, u"actFollow"_s)->isChecked());
+}
+
+void ViewLogTest::followingEndsWhenTurnedOffOrClosed_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addRow("turned off") << false;
+    QTest::addRow("window closed") << true;
+}
+
+// Nothing looks at the log any more, and what is written then is not taken in.
+void ViewLogTest::followingEndsWhenTurnedOffOrClosed()
+{
+    QFETCH(bool, close);
+    writeLog(ThreeLineLog + "\r\n");
+    QPointer<QDialog> viewer = openViewer();
+    QTRY_VERIFY(isLoaded(viewer));
+    auto* follow = control<QAction>(viewer, u"actFollow"_s);
+    follow->trigger();
+    const QPointer<LogWatch> watch = viewer->findChild<LogWatch*>();
+    QVERIFY(watch);
+    if (close) {
+        viewer->close();
+        QTRY_VERIFY(!viewer);
+        QVERIFY(!watch);
+        return;
+    }
+    follow->trigger();
+    QVERIFY(!watch);
+    QCOMPARE(noticeOf(viewer), u"No longer following the log: what you see stays as it is."_s);
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("More text\r\n");
+    log.close();
+    QTest::qWait(LogWatch::PollMilliseconds * 3);
+    QCOMPARE(shownText(viewer), QString::fromLatin1(ThreeLineLog + "\r\n"));
 }
 
 QTEST_MAIN(ViewLogTest)
