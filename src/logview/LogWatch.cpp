@@ -11,6 +11,7 @@ namespace {
 // Writers flush often: changes within this time are told once.
 constexpr int SettleMilliseconds = 50;
 
+#ifndef Q_OS_WIN
 // File systems whose files others write from other machines, which the system hears nothing of.
 bool isRemote(const QString& folder)
 {
@@ -21,6 +22,7 @@ bool isRemote(const QString& folder)
     }
     return false;
 }
+#endif
 
 } // namespace
 
@@ -34,6 +36,7 @@ LogWatch::LogWatch(const QString& path, QObject* parent) : QObject(parent), m_pa
         noteChange();
     });
 #ifdef Q_OS_WIN
+    Q_UNUSED(watched);
     const bool mayBeLate = true;
 #else
     const bool mayBeLate = !watched || isRemote(folder);
