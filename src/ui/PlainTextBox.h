@@ -1,21 +1,22 @@
 #pragma once
 
-#include "logview/LineSections.h"
 #include "logview/LogDocument.h"
 #include "logview/LogSearch.h"
 #include "logview/VisibleMatches.h"
+#include "ui/AccessibleNews.h"
+#include "ui/CaretModel.h"
+#include "ui/TextEditing.h"
+#include "ui/TextRows.h"
+#include "ui/TextScroller.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QHash>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
-class QTextLayout;
-class QTextLine;
+class QAccessibleInterface;
 
 // A multi-line plain-text box for a text of any size: it shows a LogDocument and lays out only
 // the lines in view, so a log of gigabytes opens, scrolls, takes typing and is read by screen
@@ -24,6 +25,11 @@ class QTextLine;
 // follows the place in the document; its arrows, pages and the wheel move by rows, as in a
 // plain-text editor. Screen readers read the text row by row, as it is shown. Text appended to
 // a growing document comes into view while the view shows the end, as in a terminal.
+//
+// The box puts together its parts: the rows of the document and their layouts (TextRows), the
+// caret and the selection (CaretModel), the edits (TextEditing), where it is scrolled to
+// (TextScroller), the painting (TextPainter), and what screen readers are told and asked
+// (AccessibleNews, PlainTextBoxAccessible). It holds the keys, the mouse, the menu and the search.
 class PlainTextBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -41,18 +47,18 @@ public:
     // or a slash.
     void setWrapAtSpacesOnly(bool on);
     // A read-only box shows, selects and copies, and takes no typing, pasting or deleting.
-    void setReadOnly(bool on) { m_readOnly = on; }
-    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_editing.setReadOnly(on); }
+    bool isReadOnly() const { return m_editing.isReadOnly(); }
     LogDocument* document() const { return m_document; }
 
     // Positions are the document's.
-    qint64 cursorPosition() const { return m_cursor; }
+    qint64 cursorPosition() const { return m_caret.cursor(); }
     void setCursorPosition(qint64 position);
     // Selects anchor..cursor and scrolls the cursor into view.
     void setSelection(qint64 anchor, qint64 cursor);
-    qint64 selectionStart() const { return std::min(m_cursor, m_anchor); }
-    qint64 selectionEnd() const { return std::max(m_cursor, m_anchor); }
-    qint64 anchorPosition() const { return m_anchor; }
+    qint64 selectionStart() const { return m_caret.selectionStart(); }
+    qint64 selectionEnd() const { return m_caret.selectionEnd(); }
+    qint64 anchorPosition() const { return m_caret.anchor(); }
     QString selectedText() const;
     // Replaces the selection, as typing or pasting does.
     void insert(const QString& text);
@@ -66,7 +72,7 @@ public:
     bool showsMatches() const { return m_matches.isActive(); }
 
     void selectAll();
-    void copy() const;
+    void copy() const { m_editing.copy(); }
     void cut();
     void paste();
     void deleteSelection();
@@ -79,7 +85,7 @@ public:
     void showPosition(qint64 position);
     // Where the row that shows a position starts, and where the next one starts (after the
     // line break, where the row ends a line), or the end.
-    std::pair<qint64, qint64> rowAround(qint64 position) const;
+    std::pair<qint64, qint64> rowAround(qint64 position) const { return m_rows.rowAround(position); }
 
 Q_SIGNALS:
     void searchFinished(bool found);
@@ -103,77 +109,22 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    enum class Move {
-        NextChar,
-        PreviousChar,
-        NextWord,
-        PreviousWord,
-        NextRow,
-        PreviousRow,
-        NextPage,
-        PreviousPage,
-        RowStart,
-        RowEnd,
-        DocumentStart,
-        DocumentEnd
-    };
-    // A section laid out at the box's width.
-    struct Laid
-    {
-        Section section;
-        MappedText text;
-        std::unique_ptr<QTextLayout> layout;
-        qreal height = 0;
-    };
-    // A row on screen: one line of a section's layout.
-    struct Row
-    {
-        Section section;
-        int line = 0;
-    };
-
-    const Laid& laid(const Section& section) const;
-    Row rowOf(qint64 position) const;
-    std::optional<Row> nextRow(const Row& row) const;
-    std::optional<Row> previousRow(const Row& row) const;
-    QTextLine lineOf(const Row& row) const;
-    qint64 rowStart(const Row& row) const;
-    void layOut(Laid& laid) const;
-    qint64 columnPosition(const Laid& laid, int column) const;
-    int columnOf(const Laid& laid, qint64 position) const;
-    bool isBefore(const Row& a, const Row& b) const;
-
-    qreal textWidth() const;
-    qreal availableHeight() const;
-    int pageRows() const;
-    void forgetLayouts();
-    qreal wordWidth(const QString& word, const QFontMetricsF& metrics) const;
-    void setTop(const Row& row);
-    Row lastPageTop() const;
-    Row topShowingAtBottom(const Row& row) const;
-    void scrollRows(int rows);
-    void jumpTo(qint64 position);
-    void scrollBarAction(int action);
+    // What screen readers are given for a box (in PlainTextBoxAccessible.cpp).
+    static QAccessibleInterface* accessibleFor(const QString& className, QObject* object);
+    void syncView();
+    void scrolled();
     void updateScrollBar();
-    void ensureCaretVisible() { showPosition(m_cursor); }
-    std::optional<qreal> rowTop(const Row& row) const;
+    void scrollBarAction(int action);
+    void ensureCaretVisible() { showPosition(m_caret.cursor()); }
     QRectF caretRect() const;
 
-    qint64 moved(qint64 position, Move move);
-    qint64 stepped(qint64 position, Move move) const;
-    qint64 rowMoved(qint64 position, int rows);
-    qint64 rowEdge(qint64 position, Move move) const;
     bool handleMove(QKeyEvent* event);
     bool handleEdit(QKeyEvent* event);
     void moveCursor(qint64 position, bool select);
     void placeCursor(qint64 anchor, qint64 cursor);
-    int accessibleOffset(qint64 position) const;
-    void tellCursorMoved(qint64 oldCursor, qint64 oldAnchor) const;
-    void tellRemoved(qint64 start, qint64 end);
-    void tellInserted(qint64 start, qint64 end);
-    QString toldText(qint64 start, qint64 end) const;
-    void tellTextReplaced();
-    void deleteFromCaret(Move move);
+    void deleteFromCaret(CaretMove move);
+    // An edit shows where the caret went.
+    void showAfterEdit(bool changed);
     void restartBlink();
     QPoint menuPlace() const;
     void showContextMenu(QPoint where);
@@ -185,20 +136,14 @@ private:
 
     QPointer<LogDocument> m_document;
     std::unique_ptr<LogDocument> m_empty; // shown until a document is set
-    std::unique_ptr<LineSections> m_sections;
-    mutable std::unordered_map<qint64, std::unique_ptr<Laid>> m_laid;
-    mutable qsizetype m_laidOut = 0; // code units in m_laid
-    mutable QHash<QString, qreal> m_wordWidths;
-    qint64 m_top = 0; // where the top row starts
-    int m_shift = 0;  // positions are shifted right by this for the scroll bar's int range
-    qint64 m_cursor = 0;
-    qint64 m_anchor = 0;
-    std::optional<qreal> m_rowX; // where up and down keep the caret
+    TextRows m_rows;
+    TextScroller m_scroller;
+    CaretModel m_caret;
+    AccessibleNews m_news;
+    TextEditing m_editing;
     bool m_caretShown = false;
     QBasicTimer m_blink;
     LogSearch m_search;
     std::optional<SearchRequest> m_searching;
     VisibleMatches m_matches;
-    bool m_wrapAtSpacesOnly = false;
-    bool m_readOnly = false;
 };
