@@ -28,6 +28,10 @@ inline QByteArray logLines(qsizetype size)
     return lines;
 }
 
+// The engine's last lines: its duration sentence and completion marker.
+inline constexpr char completionLines[] = "Documentation generation took 2 minutes 17 seconds.\r\n"
+                                          "DOCUMENTATION GENERATION COMPLETE\r\n";
+
 // Writes about size bytes of such lines into an open file, a block at a time.
 inline bool writeLogLines(QFile& file, qint64 size)
 {

@@ -9,10 +9,15 @@
 // Pattern, with and without Match case, beside GNU grep (-c -F, -c -E, and each with -i, in
 // whichever of the C and C.UTF-8 locales it is faster) on the same file with the same text and
 // pattern, and the ratios to cat's pass and to grep's time. Each search, cat's pass and grep's
-// are the best of three runs.
+// are the best of three runs. Then the viewer following a log of 1 MB (Follow the Log) while
+// about 100 MB more is appended in bursts of 64 KB to 1 MB, some cutting a character: how long
+// a burst takes to be shown (median and worst), when the status line says "Yes" after the
+// completion marker, the peak memory added against the text appended, and the CPU time over
+// 5 s while the log does not grow.
 // Prints numbers only; nothing here passes or fails.
 //
 //     build/bench/bench_logviewer                                   # offscreen
+//     build/bench/bench_logviewer following                         # following alone
 //     xvfb-run -a sh -c 'openbox & sleep 1; build/bench/bench_logviewer'   # and on Xvfb
 #include "BenchSupport.h"
 
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -47,8 +53,7 @@ bool writeLog(const QString& path, qint64 size)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !bench::writeLogLines(file, size))
         return false;
-    return file.write("Documentation generation took 2 minutes 17 seconds.\r\n"
-                      "DOCUMENTATION GENERATION COMPLETE\r\n") > 0;
+    return file.write(bench::completionLines) > 0;
 }
 
 // How long a program takes over the file, its output thrown away.
@@ -135,6 +140,34 @@ void loadAverage(const char* when)
         std::printf("load average %s: %s", when, load.readAll().constData());
 }
 
+// The viewer following a log of 1 MB while about 100 MB more is appended in bursts.
+void benchFollowing(const QString& folder, const QStringList& platforms)
+{
+    const QString path = QDir(folder).filePath(u"Following.log"_s);
+    for (const QString& platform : platforms) {
+        QFile log(path);
+        if (!log.open(QIODevice::WriteOnly) || !bench::writeLogLines(log, Megabyte)) {
+            std::printf("following cannot write the log\n");
+            return;
+        }
+        log.close();
+        const auto followed = probe(platform, {path, u"follow"_s});
+        const auto figure = [&followed](const char* name) {
+            return followed.value(QString::fromLatin1(name)).toDouble();
+        };
+        std::printf("following %-9s %.0f of %.0f bursts shown (%.1f MB): median %.1f ms, worst %.1f ms (goal: <= 500) "
+                    "| \"Yes\" %.1f ms after the completion marker | longest pause %.1f ms | read as UTF-8: %s\n",
+                    qPrintable(platform), figure("burstsShown"), figure("bursts"), figure("appendedMB"),
+                    figure("shownMedianMs"), figure("shownWorstMs"), figure("completedMs"), figure("followPauseMs"),
+                    figure("readAsUtf8") == 1 ? "yes" : "no");
+        std::printf("%-9s %-9s peak +%.0f MB = %.1f %% of the text appended (goal: index share 5 %%) | CPU over 5 s "
+                    "without growth %.1f ms (%s)\n",
+                    "", "", figure("followPeakMB"), 100 * figure("followPeakMB") / figure("appendedMB"),
+                    figure("idleCpuMs"), figure("polls") == 1 ? "polling" : "file-change notification");
+        QFile::remove(path);
+    }
+}
+
 void benchSize(const Size& size, const QString& folder, const QStringList& platforms)
 {
     const QString path = QDir(folder).filePath(u"Bench.log"_s);
@@ -187,7 +220,8 @@ int main(int argc, char* argv[])
     loadAverage("before");
     const Size sizes[] = {
         {"1 MB", Megabyte}, {"100 MB", 100 * Megabyte}, {"1 GB", 1024 * Megabyte}, {"4 GB", 4096 * Megabyte}};
-    for (const Size& size : sizes) {
+    const bool followingOnly = app.arguments().contains(u"following"_s);
+    for (const Size& size : followingOnly ? std::span<const Size>() : std::span(sizes)) {
         const qint64 free = QStorageInfo(folder.path()).bytesAvailable();
         if (free < size.bytes + 1024 * Megabyte) {
             std::printf("%-6s skipped: %lld MB free in %s\n", size.label, free / Megabyte, qPrintable(folder.path()));
@@ -195,6 +229,7 @@ int main(int argc, char* argv[])
         }
         benchSize(size, folder.path(), platforms);
     }
+    benchFollowing(folder.path(), platforms);
     loadAverage("after");
     return 0;
 }
