@@ -24,7 +24,9 @@ struct DatabaseDialogResult;
 
 // The main window. It shows and edits the one task of the process: every setting is a
 // control named after its field, and the composed command line is always in view. Its
-// controls are made from its table (Form1Table); this class holds what they do.
+// controls are made from its table (Form1Table); this class holds what they do: the
+// window's wiring in Form1.cpp, the editing of the task in Form1Editing.cpp, and the commands
+// on files and the engine in Form1Commands.cpp.
 class Form1 : public QMainWindow, private Form1Controls
 {
     Q_OBJECT
@@ -63,6 +65,7 @@ private:
         std::function<QString()> help;
     };
 
+    // Building the window and its wiring (Form1.cpp).
     void createCheckBindings();
     void connectMenus();
     void connectControls();
@@ -71,6 +74,12 @@ private:
     void startUp();
     // What a menu item or a button does, once a pending edit has reached the line.
     std::function<void()> command(std::function<void()> act);
+    void switchPage(int tabIndex);
+    void selectPageFromMenu(int tabIndex);
+    void closeSecondaryWindows();
+    bool handleDrop(QObject* target, QEvent* event);
+
+    // Editing the task and showing it (Form1Editing.cpp).
     // A value typed into a box that has kept the focus since (a menu, a shortcut or another
     // window took it only for a while) is taken into the line, as leaving the box takes it.
     void commitPendingEdit();
@@ -78,23 +87,25 @@ private:
     QString commandLine() const;
     // The task the command-line box says, while it holds the line last composed and no edit.
     std::optional<ComposedTask> composedTask() const;
-
     void apply(const CommandLineResult& result);
     void showInputFolders();
     void showStyleSheets();
     void showEntityOptions();
     void keepOneFocusStopOnEntityOptions();
-    void switchPage(int tabIndex);
-    void selectPageFromMenu(int tabIndex);
-
     void checkBoxClick(const CheckBinding& binding);
     void entityOptionClick(bool checked, void (TaskSettings::*select)(bool), const QString& help);
     void ComboCSSClick(int row);
     void ListInputFoldersClick();
     void ListDatabasesClick();
-    void NewClick();
     void CommandRemoveInputFolderClick();
     void CommandRemoveDatabaseClick();
+    void addInputFile(const QString& path);
+    void openDatabaseDialog(const QString& DatabaseDialogMode);
+    void writeDatabaseEntry(const DatabaseDialogResult& result);
+    std::optional<DatabaseTable::Key> selectedDatabaseKey() const;
+
+    // The commands on files and the engine, and the chooser's answer (Form1Commands.cpp).
+    void NewClick();
     void btnRunTaskClick();
     void showEngineOutput(std::shared_ptr<ProgramRun> run, const QString& commandLine);
     void btnViewOutputClick();
@@ -105,13 +116,7 @@ private:
     void actOnChoice(const ChooserResult& result);
     bool chooseCompiler(const ChooserResult& result);
     bool chooseInputFile(const ChooserResult& result);
-    void addInputFile(const QString& path);
     void closeChooser(const std::optional<QString>& status = std::nullopt);
-    void openDatabaseDialog(const QString& DatabaseDialogMode);
-    void writeDatabaseEntry(const DatabaseDialogResult& result);
-    std::optional<DatabaseTable::Key> selectedDatabaseKey() const;
-    void closeSecondaryWindows();
-    bool handleDrop(QObject* target, QEvent* event);
 
     Platform& m_platform;
     const QString m_appFolder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -10,6 +11,16 @@ class QSize;
 // discarded when closed. The size is the client area in twips. When first shown, a window
 // is centred on its owner.
 void SetUpSecondaryWindow(QDialog& window, const QString& name, const QString& caption, QSize twipsSize);
+
+// Creates the window when it is not open (its set-up runs then), and shows it.
+template <typename Window, typename Create> void ShowSecondaryWindow(QPointer<Window>& window, Create create)
+{
+    if (!window)
+        window = create();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 // Where a window goes that is not to cover its owner.
 struct BesideOwner
