@@ -1,5 +1,7 @@
 #include "logview/ByteFinder.h"
 
+#include "logview/FindLastByStretches.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -132,15 +134,6 @@ qsizetype ByteFinder::findLast(QByteArrayView bytes, qsizetype from) const
 {
     if (m_needle.isEmpty())
         return -1;
-    // Backwards in stretches that are each searched forwards, so the fast loop serves both ways.
-    constexpr qsizetype Stretch = 4096;
-    for (qsizetype end = std::min(from, bytes.size() - m_needle.size()); end >= 0; end -= Stretch) {
-        qsizetype found = -1;
-        for (qsizetype at = scan(bytes, std::max<qsizetype>(0, end - Stretch + 1), end); at >= 0;
-             at = at < end ? scan(bytes, at + 1, end) : -1)
-            found = at;
-        if (found >= 0)
-            return found;
-    }
-    return -1;
+    return FindLastByStretches(std::min(from, bytes.size() - m_needle.size()),
+                               [&](qsizetype start, qsizetype end) { return scan(bytes, start, end); });
 }

@@ -1,5 +1,7 @@
 #include "logview/TextFinder.h"
 
+#include "logview/FindLastByStretches.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -111,15 +113,6 @@ qsizetype TextFinder::findLast(QStringView text, qsizetype from) const
 {
     if (m_needle.isEmpty())
         return -1;
-    // Backwards in stretches that are each searched forwards, so the fast loop serves both ways.
-    constexpr qsizetype Stretch = 4096;
-    for (qsizetype end = std::min(from, text.size() - m_needle.size()); end >= 0; end -= Stretch) {
-        const qsizetype start = std::max<qsizetype>(0, end - Stretch + 1);
-        qsizetype found = -1;
-        for (qsizetype at = scanForward(text, start, end); at >= 0; at = scanForward(text, at + 1, end))
-            found = at;
-        if (found >= 0)
-            return found;
-    }
-    return -1;
+    return FindLastByStretches(std::min(from, text.size() - m_needle.size()),
+                               [&](qsizetype start, qsizetype end) { return scanForward(text, start, end); });
 }
