@@ -45,8 +45,8 @@ QList<QTextLayout::FormatRange> TextPainter::selectionIn(const TextRows::Laid& l
     if (m_caret.selectionStart() >= section.end || from >= to)
         return {};
     QTextCharFormat selected;
-    selected.setBackground(m_look.palette.highlight());
-    selected.setForeground(m_look.palette.highlightedText());
+    selected.setBackground(selectionColour());
+    selected.setForeground(m_look.palette.color(QPalette::Active, QPalette::HighlightedText));
     return {{from, to - from, selected}};
 }
 
@@ -54,7 +54,7 @@ QList<QTextLayout::FormatRange> TextPainter::matchesIn(const TextRows::Laid& lay
 {
     if (!m_look.matches || !m_look.matches->isActive())
         return {};
-    QColor light = m_look.palette.color(QPalette::Highlight);
+    QColor light = selectionColour();
     light.setAlphaF(0.3f);
     QTextCharFormat matched;
     matched.setBackground(light);
@@ -73,5 +73,12 @@ void TextPainter::paintSelectedLineBreak(QPainter& painter, const TextRows::Laid
     const QTextLine last = layout.layout->lineAt(layout.layout->lineCount() - 1);
     painter.fillRect(
         QRectF(TextScroller::Margin + last.naturalTextWidth(), y + last.y(), m_look.spaceWidth, last.height()),
-        m_look.palette.highlight());
+        selectionColour());
+}
+
+// The selection and the marks keep their colours while another window, such as Find, has the
+// focus: Windows' inactive selection colour is the face colour, which hides what was found.
+QColor TextPainter::selectionColour() const
+{
+    return m_look.palette.color(QPalette::Active, QPalette::Highlight);
 }

@@ -9,8 +9,9 @@
 class QPainter;
 class TextScroller;
 
-// Draws the rows in view: the text, the matches of the last Find, the selection (a selected line break as a selected space
-// after its line) and the caret, each section laid out once and drawn whole.
+// Draws the rows in view: the text, the matches of the last Find, the selection (a selected
+// line break as a selected space after its line) and the caret, each section laid out once and
+// drawn whole.
 class TextPainter
 {
 public:
@@ -33,6 +34,7 @@ private:
     QList<QTextLayout::FormatRange> selectionIn(const TextRows::Laid& layout) const;
     QList<QTextLayout::FormatRange> matchesIn(const TextRows::Laid& layout) const;
     void paintSelectedLineBreak(QPainter& painter, const TextRows::Laid& layout, qreal y) const;
+    QColor selectionColour() const;
 
     const TextRows& m_rows;
     const TextScroller& m_scroller;

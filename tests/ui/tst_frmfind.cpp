@@ -49,6 +49,7 @@ private Q_SLOTS:
     void theSelectionIsOfferedToLookFor();
     void findsWhileTheLogIsStillScanned();
     void matchesInViewAreMarkedUntilEscapeOrAnEmptyFind();
+    void whatWasFoundStaysVisibleWhileFindHasTheFocus();
     void dialogIsLaidOutAsNotepadHasIt();
 };
 
@@ -220,6 +221,30 @@ void FindTest::matchesInViewAreMarkedUntilEscapeOrAnEmptyFind()
     QVERIFY(m_box->showsMatches());
     control<QLineEdit>(u"txtFindWhat"_s)->clear();
     QVERIFY(!m_box->showsMatches());
+}
+
+// Windows gives an inactive window's selection the face colour, nearly the text's background:
+// the match found, and the marks, keep the active colours while the Find dialog is active.
+void FindTest::whatWasFoundStaysVisibleWhileFindHasTheFocus()
+{
+    open("one two\nthree one\n"_ba);
+    QPalette palette = m_box->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
+    m_box->setPalette(palette);
+    QApplication::setActiveWindow(m_find.get());
+    QTRY_VERIFY(!m_box->isActiveWindow());
+    QTest::keyClicks(control<QLineEdit>(u"txtFindWhat"_s), u"one"_s);
+    findNext();
+    QCOMPARE(selection(), (Selection{0, 3}));
+
+    const QImage shown = m_box->viewport()->grab().toImage();
+    const auto colourAt = [&](qint64 units) {
+        return shown.pixelColor(m_box->characterRect(m_document->positionAtUnits(units)).topLeft() + QPoint(1, 1));
+    };
+    QCOMPARE(colourAt(0), QColor(0, 0, 255));
+    const QColor marked = colourAt(14);
+    QVERIFY2(marked.blue() - marked.red() > 50, qPrintable(marked.name()));
 }
 
 void FindTest::dialogIsLaidOutAsNotepadHasIt()
