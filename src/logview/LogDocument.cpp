@@ -369,9 +369,6 @@ void LogDocument::tellCounted(qint64 before)
         Q_EMIT counted(before, countedEnd());
 }
 
-// Where the text of a log of so many bytes ends: at its end, or, while more may be written, at
-// the start of a last character that is not whole yet. Only what can never become a character
-// makes the log no UTF-8.
 // The code page that the log's first bytes call for, before anything of it is taken in.
 void LogDocument::decideCodec()
 {
@@ -390,6 +387,9 @@ void LogDocument::takeInWholeCharacters()
     m_table.appendLog(0, m_bytes);
 }
 
+// Where the text of a log of so many bytes ends: at its end, or, while more may be written, at
+// the start of a last character that is not whole yet. Only what can never become a character
+// makes the log no UTF-8.
 qint64 LogDocument::wholeCharactersEnd(qint64 size) const
 {
     if (m_end == LogEnd::Final || size == 0)
