@@ -118,9 +118,10 @@ std::optional<SearchMatch> ByteSearch::textUp(const TextNeedle& needle, qint64 f
 std::optional<SearchMatch> ByteSearch::bytesDown(const TextNeedle& needle, qint64 from, qint64 to) const
 {
     const qint64 length = needle.bytes->size();
+    const qint64 reach = needle.longestMatch() - 1; // past the block, for a match that starts in it
     for (qint64 start = from; to - start >= length && !m_stop;) {
         const qint64 end = to - start > RawBlockLength ? m_raw->charStart(start + RawBlockLength) : to;
-        const QByteArray block = m_raw->read(start, std::min(to, end + length - 1));
+        const QByteArray block = m_raw->read(start, std::min(to, end + reach));
         if (block.isEmpty())
             return std::nullopt; // the log can no longer be read: the window reads it anew
         if (needle.foldsIn(block)) {
@@ -138,9 +139,10 @@ std::optional<SearchMatch> ByteSearch::bytesDown(const TextNeedle& needle, qint6
 std::optional<SearchMatch> ByteSearch::bytesUp(const TextNeedle& needle, qint64 from, qint64 to) const
 {
     const qint64 length = needle.bytes->size();
+    const qint64 reach = needle.longestMatch() - 1;
     for (qint64 end = to; end - from >= 1 && !m_stop;) {
         const qint64 start = end - from > RawBlockLength ? m_raw->charStart(end - RawBlockLength) : from;
-        const QByteArray block = m_raw->read(start, std::min(to, end + length - 1));
+        const QByteArray block = m_raw->read(start, std::min(to, end + reach));
         if (block.isEmpty())
             return std::nullopt;
         if (needle.foldsIn(block)) {

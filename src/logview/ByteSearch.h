@@ -29,6 +29,14 @@ struct TextNeedle
         if (!matchCase)
             foldingInto = raw->foldingInto(needle);
     }
+    // The most bytes a match can take: a character folding into a letter is longer than it.
+    qsizetype longestMatch() const
+    {
+        qsizetype longestCharacter = 1;
+        for (const QByteArray& character : foldingInto)
+            longestCharacter = std::max(longestCharacter, character.size());
+        return bytes->size() * longestCharacter;
+    }
     // Whether bytes hold a character that matches one of the needle's letters as no byte of it does.
     bool foldsIn(QByteArrayView block) const
     {

@@ -142,6 +142,9 @@ void LogSearchTest::matchesAcrossTheCutsOfTheBytesReadAreFound_data()
     QTest::newRow("ASCII symbols are no letters") << u"x`y X@Y"_s << text(u"x@y"_s, false);
     QTest::newRow("KELVIN SIGN for k") << u"\u212Ailo"_s << text(u"kilo"_s, false);
     QTest::newRow("LONG S for s") << u"\u017Ftop"_s << text(u"STOP"_s, false);
+    // Such characters take more bytes than the letters they stand for, also at the end.
+    QTest::newRow("KELVIN SIGN after a letter") << u"a\u212A"_s << text(u"AK"_s, false);
+    QTest::newRow("LONG S after a letter") << u"a\u017F"_s << text(u"AS"_s, false);
     QTest::newRow("beyond ASCII, case") << u"caf\u00e9\u20ac"_s << text(u"caf\u00e9\u20ac"_s, true);
     QTest::newRow("beyond ASCII, other case") << u"caf\u00e9"_s << text(u"CAF\u00c9"_s, false);
     QTest::newRow("four bytes") << u"\U0001F600x"_s << text(u"\U0001F600x"_s, true);
